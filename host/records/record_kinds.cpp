@@ -1,0 +1,60 @@
+#include "host/records/record_kinds.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "host/records/layouts.h"
+
+namespace records {
+
+namespace {
+// One row per record kind; later record kinds are added here.
+constexpr RecordKind kKinds[] = {
+    {measure::kTag, "EDTMeasureSpec", measure::kSize, measure::kOlderSize, measure::kFields},
+    {staff::kTag, "EDTStaffSpec", staff::kSize, staff::kOlderSize, staff::kFields},
+};
+}  // namespace
+
+std::span<const RecordKind> recordKinds() { return kKinds; }
+
+const RecordKind* findRecordKind(uint32_t tag) {
+  for (const RecordKind& kind : kKinds)
+    if (kind.tag == tag) return &kind;
+  return nullptr;
+}
+
+std::string tagToText(uint32_t tag) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char c = static_cast<char>((tag >> shift) & 0xFF);
+    if (c < 0x20 || c > 0x7E) {
+      char hex[11] = "0x";
+      std::to_chars(hex + 2, hex + 10, tag, 16);
+      std::string out(hex);
+      std::transform(out.begin() + 2, out.end(), out.begin() + 2, [](char ch) { return char(std::toupper(ch)); });
+      return out;
+    }
+    text += c;
+  }
+  return text;
+}
+
+std::optional<uint32_t> tagFromText(std::string_view text) {
+  if (text.size() == 4) {
+    uint32_t tag = 0;
+    for (char c : text) {
+      if (c < 0x20 || c > 0x7E) return std::nullopt;
+      tag = (tag << 8) | uint8_t(c);
+    }
+    return tag;
+  }
+  if (text.size() > 2 && text.size() <= 10 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    uint32_t tag = 0;
+    auto [end, ec] = std::from_chars(text.data() + 2, text.data() + text.size(), tag, 16);
+    if (ec == std::errc() && end == text.data() + text.size()) return tag;
+  }
+  return std::nullopt;
+}
+
+}  // namespace records

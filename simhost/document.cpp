@@ -1,0 +1,144 @@
+#include "simhost/document.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace simhost {
+
+const Bytes* Document::record(const RecordKey& key) const {
+  auto it = records_.find(key);
+  return it == records_.end() ? nullptr : &it->second;
+}
+
+void Document::setRecord(const RecordKey& key, Bytes bytes) {
+  auto it = records_.find(key);
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::Record;
+    change.record = key;
+    if (it != records_.end()) change.before = it->second;
+    journal_.push_back(std::move(change));
+  }
+  if (it != records_.end())
+    it->second = std::move(bytes);
+  else
+    records_.emplace(key, std::move(bytes));
+}
+
+bool Document::eraseRecord(const RecordKey& key) {
+  auto it = records_.find(key);
+  if (it == records_.end()) return false;
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::Record;
+    change.record = key;
+    change.before = it->second;
+    journal_.push_back(std::move(change));
+  }
+  records_.erase(it);
+  return true;
+}
+
+const Bytes* Document::frame(const FrameKey& key) const {
+  auto it = frames_.find(key);
+  return it == frames_.end() ? nullptr : &it->second;
+}
+
+void Document::setFrame(const FrameKey& key, Bytes entries) {
+  auto it = frames_.find(key);
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::Frame;
+    change.frame = key;
+    if (it != frames_.end()) change.before = it->second;
+    journal_.push_back(std::move(change));
+  }
+  if (entries.empty()) {
+    if (it != frames_.end()) frames_.erase(it);
+  } else if (it != frames_.end()) {
+    it->second = std::move(entries);
+  } else {
+    frames_.emplace(key, std::move(entries));
+  }
+}
+
+int32_t Document::newEntryNumber() { return nextEntryNumber_++; }
+
+void Document::noteEntryNumber(int32_t number) {
+  if (number >= nextEntryNumber_) nextEntryNumber_ = number + 1;
+}
+
+void Document::setStaves(std::vector<Staff> staves) {
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::Staves;
+    change.stavesBefore = staves_;
+    journal_.push_back(std::move(change));
+  }
+  staves_ = std::move(staves);
+}
+
+int32_t Document::staffIdAtSlot(int32_t slot) const {
+  if (slot < 1 || slot > static_cast<int32_t>(staves_.size())) return 0;
+  return staves_[slot - 1].id;
+}
+
+int32_t Document::slotOfStaff(int32_t staffId) const {
+  for (size_t i = 0; i < staves_.size(); ++i)
+    if (staves_[i].id == staffId) return static_cast<int32_t>(i + 1);
+  return 0;
+}
+
+void Document::setMeasureCount(int32_t count) {
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::MeasureCount;
+    change.measureCountBefore = measureCount_;
+    journal_.push_back(std::move(change));
+  }
+  measureCount_ = count;
+}
+
+void Document::startRecording() {
+  recording_ = true;
+  journal_.clear();
+}
+
+std::vector<Change> Document::stopRecording() {
+  recording_ = false;
+  return std::exchange(journal_, {});
+}
+
+std::vector<Change> Document::revert(const std::vector<Change>& changes) {
+  // Reverting records its own changes, which are exactly what redoes the block.
+  const bool wasRecording = recording_;
+  std::vector<Change> saved = std::exchange(journal_, {});
+  recording_ = true;
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    switch (it->kind) {
+      case Change::Kind::Record:
+        if (it->before)
+          setRecord(it->record, *it->before);
+        else
+          eraseRecord(it->record);
+        break;
+      case Change::Kind::Frame: setFrame(it->frame, it->before ? *it->before : Bytes{}); break;
+      case Change::Kind::Staves: setStaves(it->stavesBefore); break;
+      case Change::Kind::MeasureCount: setMeasureCount(it->measureCountBefore); break;
+    }
+  }
+  std::vector<Change> redo = std::exchange(journal_, std::move(saved));
+  recording_ = wasRecording;
+  return redo;
+}
+
+bool Document::operator==(const Document& other) const {
+  auto sameStaves = [](const std::vector<Staff>& a, const std::vector<Staff>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Staff& x, const Staff& y) { return x.id == y.id && x.name == y.name; });
+  };
+  return records_ == other.records_ && frames_ == other.frames_ && sameStaves(staves_, other.staves_) &&
+         measureCount_ == other.measureCount_;
+}
+
+}  // namespace simhost

@@ -1,0 +1,99 @@
+#pragma once
+// The replacement host's in-memory document: records keyed by tag and three keys,
+// entry frames per staff x measure x layer, and the staves in score order.
+// Every change goes through the mutators below so that an open undo block can
+// record what it replaced.
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace simhost {
+
+using Bytes = std::vector<uint8_t>;
+
+struct RecordKey {
+  uint32_t tag = 0;
+  int32_t key1 = 0;
+  int32_t key2 = 0;
+  int32_t inci = 0;
+  auto operator<=>(const RecordKey&) const = default;
+};
+
+struct FrameKey {
+  int32_t staff = 0;    // staff id
+  int32_t measure = 0;  // 1-based
+  int32_t layer = 0;    // 1..kLayers
+  auto operator<=>(const FrameKey&) const = default;
+};
+
+inline constexpr int kLayers = 4;
+
+struct Staff {
+  int32_t id = 0;
+  std::string name;  // Windows-1252
+};
+
+// What a change replaced, so that undo can put it back.
+struct Change;
+
+class Document {
+ public:
+  // --- records (measures 'SOMS' and staves 'SOIS' are records too)
+  const std::map<RecordKey, Bytes>& records() const { return records_; }
+  const Bytes* record(const RecordKey& key) const;
+  void setRecord(const RecordKey& key, Bytes bytes);
+  bool eraseRecord(const RecordKey& key);
+
+  // --- entry frames: count x EXENTRY bytes; an absent frame is empty
+  const std::map<FrameKey, Bytes>& frames() const { return frames_; }
+  const Bytes* frame(const FrameKey& key) const;
+  void setFrame(const FrameKey& key, Bytes entries);  // empty bytes remove the frame
+  // A fresh entry number, unique in the document.
+  int32_t newEntryNumber();
+  int32_t highestEntryNumber() const { return nextEntryNumber_ - 1; }
+  void noteEntryNumber(int32_t number);  // the loader reports numbers already used
+
+  // --- staves in score order (slot = index + 1)
+  const std::vector<Staff>& staves() const { return staves_; }
+  void setStaves(std::vector<Staff> staves);
+  int32_t staffIdAtSlot(int32_t slot) const;  // 0 when no such slot
+  int32_t slotOfStaff(int32_t staffId) const;  // 0 when no such staff
+
+  // --- measures 1..measureCount(), each with its 'SOMS' record
+  int32_t measureCount() const { return measureCount_; }
+  void setMeasureCount(int32_t count);
+
+  // --- undo journal: while recording, every mutator appends what it replaced
+  void startRecording();
+  std::vector<Change> stopRecording();
+  bool recording() const { return recording_; }
+  // Puts back what the changes replaced (in reverse order) and returns the
+  // changes that redo them.
+  std::vector<Change> revert(const std::vector<Change>& changes);
+
+  bool operator==(const Document&) const;
+
+ private:
+  std::map<RecordKey, Bytes> records_;
+  std::map<FrameKey, Bytes> frames_;
+  std::vector<Staff> staves_;
+  int32_t measureCount_ = 0;
+  int32_t nextEntryNumber_ = 1;
+  bool recording_ = false;
+  std::vector<Change> journal_;
+};
+
+struct Change {
+  enum class Kind { Record, Frame, Staves, MeasureCount };
+  Kind kind = Kind::Record;
+  RecordKey record;
+  FrameKey frame;
+  std::optional<Bytes> before;  // nothing: the record or frame did not exist
+  std::vector<Staff> stavesBefore;
+  int32_t measureCountBefore = 0;
+};
+
+}  // namespace simhost
