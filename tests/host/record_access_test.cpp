@@ -496,16 +496,16 @@ TEST_F(RecordAccessTest, SOSDStandsInFromItsOtherRecord) {
     fake.records.clear();
     if (c.hostHasSOSD) fake.records[{makeTag("SOSD"), 5, 3}] = Bytes(66, 0x11);
     if (c.otherKey2 >= 0) fake.records[{makeTag("otSD"), 5, c.otherKey2}] = otherRecord({1, 2, 3, 4, 5, 6});
-    Bytes buffer(c.bufferSize, 0xAA);
+    Bytes buffer(80, 0xAA);  // room beyond the declared size shows an overrun
     uint32_t size = c.bufferSize;
     EXPECT_EQ(access.load(makeTag("SOSD"), 5, 3, c.bufferSize ? buffer.data() : nullptr, &size), c.loads);
     if (!c.loads) {
-      EXPECT_EQ(buffer, Bytes(c.bufferSize, 0xAA));
+      EXPECT_EQ(buffer, Bytes(80, 0xAA));
       continue;
     }
     EXPECT_EQ(size, 66u);
     if (c.bufferSize) {
-      EXPECT_EQ(buffer, Bytes(66, c.hostHasSOSD ? 0x11 : 0));
+      EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 66), Bytes(66, c.hostHasSOSD ? 0x11 : 0));
     }
   }
 }
