@@ -108,4 +108,22 @@ inline constexpr FieldDesc kFields[] = {
 };
 }  // namespace staff
 
+// Other records: twelve bytes of six int16 words, tag "ot" followed by two
+// characters. The older preference settings are other records with keys
+// (-2, number); some kinds use keys of their own (the beat chart: measure, index).
+// Tags of this form that are not catalogued as a record kind of their own are
+// other records.
+namespace other {
+inline constexpr uint16_t kSize = 12;
+inline constexpr int kWords = 6;
+inline constexpr int32_t kKey1 = -2;
+inline constexpr uint32_t kTagPrefix = 0x6F740000;  // "ot"
+constexpr bool hasOtherTag(uint32_t tag) { return (tag & 0xFFFF0000) == kTagPrefix; }
+constexpr Field<int16_t> word(int index) { return Field<int16_t>{uint16_t(index * 2)}; }
+inline constexpr FieldDesc kFields[] = {
+    describe("word0", word(0)), describe("word1", word(1)), describe("word2", word(2)),
+    describe("word3", word(3)), describe("word4", word(4)), describe("word5", word(5)),
+};
+}  // namespace other
+
 }  // namespace records

@@ -14,6 +14,8 @@ constexpr RecordKind kKinds[] = {
     {measure::kTag, "EDTMeasureSpec", measure::kSize, measure::kOlderSize, measure::kFields},
     {staff::kTag, "EDTStaffSpec", staff::kSize, staff::kOlderSize, staff::kFields},
 };
+// Every "ot.." tag without a row above: a 12-byte other record of six words.
+constexpr RecordKind kOtherRecord{0, "other record", other::kSize, 0, other::kFields};
 }  // namespace
 
 std::span<const RecordKind> recordKinds() { return kKinds; }
@@ -21,6 +23,7 @@ std::span<const RecordKind> recordKinds() { return kKinds; }
 const RecordKind* findRecordKind(uint32_t tag) {
   for (const RecordKind& kind : kKinds)
     if (kind.tag == tag) return &kind;
+  if (other::hasOtherTag(tag)) return &kOtherRecord;
   return nullptr;
 }
 

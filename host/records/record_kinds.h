@@ -21,6 +21,8 @@ struct RecordKind {
 
 // Every record kind of the catalogue, in tag order.
 std::span<const RecordKind> recordKinds();
+// The kind of a tag. A tag "ot.." that has no row of its own is an other record:
+// the shared kind of tag 0, 12 bytes, fields word0..word5.
 const RecordKind* findRecordKind(uint32_t tag);
 
 // A tag as text: its four characters when they are printable, else "0x4F025849".
