@@ -1,0 +1,18 @@
+#pragma once
+// The descriptor blocks that have been described so far, defined in the blocks_*.cpp
+// data files and indexed by descriptor_blocks.cpp.
+#include "framework/options/option_types.h"
+
+namespace options::data {
+
+extern const DescriptorBlock kProgramOptions;  // variant 21 `Options`
+extern const DescriptorBlock kRemExBCEls;      // variant 2
+extern const DescriptorBlock kMakeSpace;       // variant 3
+extern const DescriptorBlock kMakeLonger;      // variant 4
+extern const DescriptorBlock kReduceDist;      // variant 6
+extern const DescriptorBlock kLeadingWhite;    // variant 7
+extern const DescriptorBlock kExpand;          // variant 18
+extern const DescriptorBlock kCompress;        // variant 19
+extern const DescriptorBlock kAlignDynamics;   // variant 29
+
+}  // namespace options::data
