@@ -1,6 +1,6 @@
 #include "framework/options/option_state_store.h"
 
-#include "framework/options/command_identifiers.h"
+#include "host/catalogue/catalogue.h"
 #include "framework/options/presets.h"
 #include "framework/options/registry_values.h"
 #include "platform/settings_store.h"
@@ -9,7 +9,7 @@ namespace options {
 
 std::string optionStateKeySuffix(int variant, int preset) {
   std::string suffix(registry::kOptionsDialogSuffixPrefix);
-  suffix += commandIdentifier(variant);
+  suffix += host::catalogue::identifierOf(variant);
   const int effective = effectivePreset(variant, preset);
   if (effective >= kSecondPreset) suffix += std::to_string(effective);
   return suffix;

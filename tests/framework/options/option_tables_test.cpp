@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/options/command_identifiers.h"
+#include "host/catalogue/catalogue.h"
 #include "framework/options/descriptor_blocks.h"
 #include "framework/options/option_controls.h"
 #include "framework/options/option_state_store.h"
@@ -80,12 +80,12 @@ TEST(DescribedBlocks, UndescribedVariantsReadAsNoOptions) {
 TEST(CommandIdentifiers, AreUniqueForEveryVariantButTheLast) {
   std::set<std::string_view> seen;
   for (int variant = 0; variant < 89; ++variant) {
-    const std::string_view id = commandIdentifier(variant);
+    const std::string_view id = host::catalogue::identifierOf(variant);
     EXPECT_FALSE(id.empty()) << variant;
     EXPECT_TRUE(seen.insert(id).second) << "duplicate " << id;
   }
-  EXPECT_TRUE(commandIdentifier(89).empty());
-  EXPECT_TRUE(commandIdentifier(90).empty());
+  EXPECT_TRUE(host::catalogue::identifierOf(89).empty());
+  EXPECT_TRUE(host::catalogue::identifierOf(90).empty());
 }
 
 TEST(OptionStateValueNames, FollowIdentifierAndEffectivePreset) {
