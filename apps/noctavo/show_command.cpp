@@ -34,7 +34,7 @@ std::string timeSignatureText(int beats, int beatDuration) {
 
 std::string keySignatureText(int key) {
   if (key > 16383) return "nonlinear key " + std::to_string(key);
-  if (key == 0) return "no sharps or flats";
+  if (key == 0) return "none";
   const int count = key > 0 ? key : -key;
   return std::to_string(count) + (key > 0 ? " sharp" : " flat") + (count == 1 ? "" : "s");
 }
@@ -62,7 +62,7 @@ void showMeasures(const Document& document, std::ostream& out) {
     const std::string key = keySignatureText(m::keySignature.get(record->data()));
     std::string changes;
     if (time != lastTime) changes = "time " + time;
-    if (key != lastKey) changes += (changes.empty() ? "" : ", ") + std::string("key ") + key;
+    if (key != lastKey) changes += (changes.empty() ? "" : ", ") + std::string("key signature ") + key;
     if (!changes.empty()) out << "  measure " << measure << ": " << changes << "\n";
     lastTime = time;
     lastKey = key;
