@@ -1,0 +1,137 @@
+// noctavo show DOC: a summary of a document, to see what a file holds.
+#include <array>
+#include <exception>
+#include <iomanip>
+#include <map>
+#include <string>
+
+#include "apps/noctavo/cli.h"
+#include "host/records/layouts.h"
+#include "host/records/record_kinds.h"
+#include "simhost/document_file.h"
+#include "simhost/text_encoding.h"
+
+namespace noctavo::cli {
+
+namespace {
+
+using simhost::Document;
+
+bool isPowerOfTwo(int64_t value) { return value > 0 && (value & (value - 1)) == 0; }
+
+// "4/4", "6/8" for two dotted-quarter beats, else "3 beats of 1000 EDU".
+std::string timeSignatureText(int beats, int beatDuration) {
+  constexpr int kWhole = 4096;
+  if (beats > 0 && beatDuration > 0) {
+    if (kWhole % beatDuration == 0 && isPowerOfTwo(kWhole / beatDuration))
+      return std::to_string(beats) + "/" + std::to_string(kWhole / beatDuration);
+    const int undotted = beatDuration * 2 / 3;
+    if (beatDuration % 3 == 0 && kWhole % undotted == 0 && isPowerOfTwo(kWhole / undotted))
+      return std::to_string(beats * 3) + "/" + std::to_string(kWhole / undotted * 2);
+  }
+  return std::to_string(beats) + " beats of " + std::to_string(beatDuration) + " EDU";
+}
+
+std::string keySignatureText(int key) {
+  if (key > 16383) return "nonlinear key " + std::to_string(key);
+  if (key == 0) return "none";
+  const int count = key > 0 ? key : -key;
+  return std::to_string(count) + (key > 0 ? " sharp" : " flat") + (count == 1 ? "" : "s");
+}
+
+void showStaves(const Document& document, std::ostream& out) {
+  out << "Staves: " << document.staves().size() << "\n";
+  if (document.staves().empty()) return;
+  out << "  slot     id  name\n";
+  for (size_t i = 0; i < document.staves().size(); ++i) {
+    const simhost::Staff& staff = document.staves()[i];
+    out << "  " << std::setw(4) << i + 1 << "  " << std::setw(5) << staff.id << "  "
+        << simhost::windows1252ToUtf8(staff.name) << "\n";
+  }
+}
+
+// Measure count, then each measure where the time or key signature changes.
+void showMeasures(const Document& document, std::ostream& out) {
+  namespace m = records::measure;
+  out << "Measures: " << document.measureCount() << "\n";
+  std::string lastTime, lastKey;
+  for (int32_t measure = 1; measure <= document.measureCount(); ++measure) {
+    const simhost::Bytes* record = document.record({m::kTag, measure, 0, 0});
+    if (!record) continue;
+    const std::string time = timeSignatureText(m::beats.get(record->data()), m::beatDuration.get(record->data()));
+    const std::string key = keySignatureText(m::keySignature.get(record->data()));
+    std::string changes;
+    if (time != lastTime) changes = "time " + time;
+    if (key != lastKey) changes += (changes.empty() ? "" : ", ") + std::string("key signature ") + key;
+    if (!changes.empty()) out << "  measure " << measure << ": " << changes << "\n";
+    lastTime = time;
+    lastKey = key;
+  }
+}
+
+void showEntries(const Document& document, std::ostream& out) {
+  namespace ex = records::exentry;
+  struct Count {
+    size_t entries = 0, rests = 0, notes = 0;
+  };
+  std::array<Count, simhost::kLayers> layers{};
+  for (const auto& [key, frame] : document.frames()) {
+    if (key.layer < 1 || key.layer > simhost::kLayers) continue;
+    Count& count = layers[size_t(key.layer - 1)];
+    for (size_t offset = 0; offset + ex::kSize <= frame.size(); offset += ex::kSize) {
+      const uint8_t* entry = frame.data() + offset;
+      ++count.entries;
+      if ((ex::flags.get(entry) & ex::kIsNote) == 0) ++count.rests;
+      count.notes += ex::noteCount.get(entry);
+    }
+  }
+  out << "Entries:\n";
+  for (size_t layer = 0; layer < layers.size(); ++layer) {
+    const Count& count = layers[layer];
+    out << "  layer " << layer + 1 << ": ";
+    if (count.entries == 0) {
+      out << "none\n";
+      continue;
+    }
+    out << count.entries << " entries (" << count.entries - count.rests << " notes or chords, " << count.rests
+        << " rests), " << count.notes << " notes\n";
+  }
+}
+
+void showRecords(const Document& document, std::ostream& out) {
+  std::map<uint32_t, size_t> perTag;
+  for (const auto& [key, bytes] : document.records()) ++perTag[key.tag];
+  out << "Records: " << document.records().size() << "\n";
+  for (const auto& [tag, count] : perTag) {
+    const records::RecordKind* kind = records::findRecordKind(tag);
+    out << "  " << std::left << std::setw(6) << records::tagToText(tag) << std::setw(16)
+        << (kind ? std::string(kind->name) : std::string("?")) << std::right << count << "\n";
+  }
+}
+
+}  // namespace
+
+int runShow(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.size() != 1 || arguments[0].empty()) {
+    err << "noctavo show: expected one document file\nUsage: noctavo show DOC\n";
+    return kExitBadInput;
+  }
+  Document document;
+  try {
+    document = simhost::loadDocument(arguments[0]);
+  } catch (const simhost::DocumentFileError& error) {
+    err << "noctavo show: " << error.what() << "\n";
+    return kExitBadInput;
+  }
+  out << "Document: " << arguments[0] << "\n\n";
+  showStaves(document, out);
+  out << "\n";
+  showMeasures(document, out);
+  out << "\n";
+  showEntries(document, out);
+  out << "\n";
+  showRecords(document, out);
+  return kExitOk;
+}
+
+}  // namespace noctavo::cli
