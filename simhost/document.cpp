@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/records/layouts.h"
+
 namespace simhost {
 
 const Bytes* Document::record(const RecordKey& key) const {
@@ -53,6 +55,9 @@ void Document::setFrame(const FrameKey& key, Bytes entries) {
     if (it != frames_.end()) change.before = it->second;
     journal_.push_back(std::move(change));
   }
+  // Whoever fills a frame, its numbers are taken, so fresh numbers never repeat them.
+  for (size_t offset = 0; offset + records::exentry::kSize <= entries.size(); offset += records::exentry::kSize)
+    noteEntryNumber(records::exentry::number.get(entries.data() + offset));
   if (entries.empty()) {
     if (it != frames_.end()) frames_.erase(it);
   } else if (it != frames_.end()) {
