@@ -41,10 +41,7 @@ bool Document::eraseRecord(const RecordKey& key) {
   return true;
 }
 
-const Bytes* Document::frame(const FrameKey& key) const {
-  auto it = frames_.find(key);
-  return it == frames_.end() ? nullptr : &it->second;
-}
+const Bytes* Document::frame(const FrameKey& key) const { return frameIndex_.find(frames_, key); }
 
 void Document::setFrame(const FrameKey& key, Bytes entries) {
   auto it = frames_.find(key);
@@ -59,11 +56,14 @@ void Document::setFrame(const FrameKey& key, Bytes entries) {
   for (size_t offset = 0; offset + records::exentry::kSize <= entries.size(); offset += records::exentry::kSize)
     noteEntryNumber(records::exentry::number.get(entries.data() + offset));
   if (entries.empty()) {
-    if (it != frames_.end()) frames_.erase(it);
+    if (it != frames_.end()) {
+      frames_.erase(it);
+      frameIndex_.update(key, nullptr);
+    }
   } else if (it != frames_.end()) {
     it->second = std::move(entries);
   } else {
-    frames_.emplace(key, std::move(entries));
+    frameIndex_.update(key, &frames_.emplace(key, std::move(entries)).first->second);
   }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "simhost/frame_index.h"
+
 namespace simhost {
 
 using Bytes = std::vector<uint8_t>;
@@ -79,6 +81,7 @@ class Document {
  private:
   std::map<RecordKey, Bytes> records_;
   std::map<FrameKey, Bytes> frames_;
+  mutable FrameIndex frameIndex_;  // fast frame lookup; rebuilt after copies
   std::vector<Staff> staves_;
   int32_t measureCount_ = 0;
   int32_t nextEntryNumber_ = 1;
