@@ -18,7 +18,7 @@ void Document::setRecord(const RecordKey& key, Bytes bytes) {
     Change change;
     change.kind = Change::Kind::Record;
     change.record = key;
-    if (it != records_.end()) change.before = it->second;
+    if (it != records_.end()) change.before = std::move(it->second);  // replaced below
     journal_.push_back(std::move(change));
   }
   if (it != records_.end())
@@ -34,7 +34,7 @@ bool Document::eraseRecord(const RecordKey& key) {
     Change change;
     change.kind = Change::Kind::Record;
     change.record = key;
-    change.before = it->second;
+    change.before = std::move(it->second);  // erased below
     journal_.push_back(std::move(change));
   }
   records_.erase(it);
@@ -49,7 +49,7 @@ void Document::setFrame(const FrameKey& key, Bytes entries) {
     Change change;
     change.kind = Change::Kind::Frame;
     change.frame = key;
-    if (it != frames_.end()) change.before = it->second;
+    if (it != frames_.end()) change.before = std::move(it->second);  // replaced or erased below
     journal_.push_back(std::move(change));
   }
   // Whoever fills a frame, its numbers are taken, so fresh numbers never repeat them.
@@ -81,6 +81,8 @@ void Document::setStaves(std::vector<Staff> staves) {
     journal_.push_back(std::move(change));
   }
   staves_ = std::move(staves);
+  staffIds_.clear();
+  for (const Staff& staff : staves_) staffIds_.push_back(staff.id);
 }
 
 int32_t Document::staffIdAtSlot(int32_t slot) const {
@@ -89,9 +91,8 @@ int32_t Document::staffIdAtSlot(int32_t slot) const {
 }
 
 int32_t Document::slotOfStaff(int32_t staffId) const {
-  for (size_t i = 0; i < staves_.size(); ++i)
-    if (staves_[i].id == staffId) return static_cast<int32_t>(i + 1);
-  return 0;
+  const auto it = std::find(staffIds_.begin(), staffIds_.end(), staffId);
+  return it == staffIds_.end() ? 0 : static_cast<int32_t>(it - staffIds_.begin() + 1);
 }
 
 void Document::setMeasureCount(int32_t count) {

@@ -83,6 +83,7 @@ class Document {
   std::map<FrameKey, Bytes> frames_;
   mutable FrameIndex frameIndex_;  // fast frame lookup; rebuilt after copies
   std::vector<Staff> staves_;
+  std::vector<int32_t> staffIds_;  // the staves' ids in slot order: a short scan finds a slot
   int32_t measureCount_ = 0;
   int32_t nextEntryNumber_ = 1;
   bool recording_ = false;

@@ -75,9 +75,8 @@ int32_t WorkingFrames::load(const Document& document, const FrameKey& key, fx::F
     copy.bytes.assign(stored->begin(), stored->end());
   else
     copy.bytes.clear();
-  copy.numbers.clear();
-  for (size_t i = 0; i < entryCount(copy.bytes); ++i) copy.numbers.push_back(e::number.get(entryAt(copy.bytes, i)));
-  std::sort(copy.numbers.begin(), copy.numbers.end());
+  copy.numbers.resize(entryCount(copy.bytes));
+  for (size_t i = 0; i < copy.numbers.size(); ++i) copy.numbers[i] = e::number.get(entryAt(copy.bytes, i));
   copy.generation = uint16_t(copy.generation % kMaxGeneration + 1);
   copy.open = true;
 
@@ -87,11 +86,19 @@ int32_t WorkingFrames::load(const Document& document, const FrameKey& key, fx::F
 }
 
 bool WorkingFrames::numbersMatch(const Copy& copy) {
+  // The handed-out numbers are unique, so matching them also proves the copy's are.
+  const size_t count = entryCount(copy.bytes);
+  if (count != copy.numbers.size()) return false;
+  size_t i = 0;
+  while (i < count && e::number.get(entryAt(copy.bytes, i)) == copy.numbers[i]) ++i;
+  if (i == count) return true;
+  // The plug-in reordered entries: the same numbers in any order will do.
   scratch_.clear();
-  for (size_t i = 0; i < entryCount(copy.bytes); ++i) scratch_.push_back(e::number.get(entryAt(copy.bytes, i)));
+  for (i = 0; i < count; ++i) scratch_.push_back(e::number.get(entryAt(copy.bytes, i)));
+  sortedNumbers_.assign(copy.numbers.begin(), copy.numbers.end());
   std::sort(scratch_.begin(), scratch_.end());
-  // The handed-out numbers are unique, so equality also proves the copy's are.
-  return scratch_ == copy.numbers;
+  std::sort(sortedNumbers_.begin(), sortedNumbers_.end());
+  return scratch_ == sortedNumbers_;
 }
 
 WorkingFrames::SaveResult WorkingFrames::save(Document& document, fx::Frame* frame) {
@@ -128,7 +135,7 @@ int32_t WorkingFrames::insert(Document& document, fx::Frame* frame, int32_t inde
     copy->bytes.insert(at, e::kSize, uint8_t(0));
   }
   e::number.set(copy->bytes.data() + size_t(index) * e::kSize, number);
-  copy->numbers.insert(std::upper_bound(copy->numbers.begin(), copy->numbers.end(), number), number);
+  copy->numbers.insert(copy->numbers.begin() + index, number);
   publish(*copy, frame->handle, *frame);
   return number;
 }
@@ -140,8 +147,8 @@ bool WorkingFrames::erase(fx::Frame* frame, int32_t index) {
   const auto at = copy->bytes.begin() + ptrdiff_t(index) * e::kSize;
   const int32_t number = e::number.get(&*at);
   // A number the plug-in overwrote is not ours to forget; the save will notice.
-  auto known = std::lower_bound(copy->numbers.begin(), copy->numbers.end(), number);
-  if (known != copy->numbers.end() && *known == number) copy->numbers.erase(known);
+  auto known = std::find(copy->numbers.begin(), copy->numbers.end(), number);
+  if (known != copy->numbers.end()) copy->numbers.erase(known);
   copy->bytes.erase(at, at + e::kSize);
   publish(*copy, frame->handle, *frame);
   return true;

@@ -46,7 +46,7 @@ class WorkingFrames {
   struct Copy {
     FrameKey key;
     Bytes bytes;                   // count x EXENTRY
-    std::vector<int32_t> numbers;  // the entry numbers handed out for this copy, sorted
+    std::vector<int32_t> numbers;  // the entry numbers handed out for this copy, in entry order
     uint16_t generation = 0;
     bool open = false;
   };
@@ -64,6 +64,7 @@ class WorkingFrames {
   std::vector<Copy> copies_;
   std::vector<uint32_t> freeSlots_;
   std::vector<int32_t> scratch_;
+  std::vector<int32_t> sortedNumbers_;
 };
 
 }  // namespace simhost
