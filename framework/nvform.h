@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "framework/form_context.h"
+#include "framework/options/registry_values.h"
 #include "platform/forms/form.h"
 
 namespace framework {
@@ -26,7 +27,7 @@ namespace framework {
 class NVForm : public forms::Form {
  public:
   // The settings key every form state lives under.
-  static constexpr const char* kSettingsKey = "Software\\OSTRALIN";
+  static constexpr std::string_view kSettingsKey = options::registry::kSettingsKey;
 
   NVForm(FormContext& context, std::string name);
 
