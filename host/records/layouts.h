@@ -86,6 +86,8 @@ inline constexpr Field<int16_t> keySignature{6};  // sharps (+) or flats (-); ab
 inline constexpr Field<uint16_t> positioning{8};  // low three bits: positioning mode
 inline constexpr Field<uint16_t> flags{10};       // 0x4000 measure-attached expressions; bits 4-7 type
 inline constexpr uint16_t kHasMeasureExpressions = 0x4000;
+inline constexpr uint16_t kPositioningModeMask = 0x0007;  // in positioning: how notes are placed
+inline constexpr uint16_t kHasSmartShapes = 0x2000;        // in positioning: smart shapes start here
 inline constexpr FieldDesc kFields[] = {
     describe("width", width),           describe("beats", beats),
     describe("beatDuration", beatDuration), describe("keySignature", keySignature),
@@ -125,5 +127,37 @@ inline constexpr FieldDesc kFields[] = {
     describe("word3", word(3)), describe("word4", word(4)), describe("word5", word(5)),
 };
 }  // namespace other
+
+// 'otBC' beat chart of a measure: key1 = measure number, key2 = 0 for the header and
+// 1..n for the elements (kept dense, no gaps), inci 0. Header and elements are 12 bytes.
+namespace beatchart {
+inline constexpr uint32_t kTag = makeTag("otBC");
+inline constexpr uint16_t kSize = 12;
+inline constexpr int32_t kHeaderIndex = 0;
+namespace header {
+inline constexpr Field<int32_t> totalDuration{0};  // measure length, EDU
+inline constexpr Field<int16_t> totalWidth{4};     // barline position, EVPU
+inline constexpr Field<int16_t> minimumWidth{6};   // lowest allowed barline position, EVPU
+inline constexpr Field<int16_t> allotment{8};      // follows shifts made with allotment, EVPU
+inline constexpr Field<int16_t> carried{10};       // carried along unchanged
+inline constexpr FieldDesc kFields[] = {
+    describe("totalDuration", totalDuration), describe("totalWidth", totalWidth),
+    describe("minimumWidth", minimumWidth),   describe("allotment", allotment),
+    describe("carried", carried),
+};
+}  // namespace header
+namespace element {
+inline constexpr Field<int32_t> time{0};             // EDU from the measure start
+inline constexpr Field<int16_t> position{4};         // EVPU
+inline constexpr Field<int16_t> end{6};              // where its space ends: next position, or the barline
+inline constexpr Field<int16_t> minimumPosition{8};  // lowest allowed position, EVPU
+inline constexpr Field<int16_t> carried{10};         // carried along unchanged
+inline constexpr FieldDesc kFields[] = {
+    describe("time", time),   describe("position", position),
+    describe("end", end),     describe("minimumPosition", minimumPosition),
+    describe("carried", carried),
+};
+}  // namespace element
+}  // namespace beatchart
 
 }  // namespace records
