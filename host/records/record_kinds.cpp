@@ -13,6 +13,16 @@ namespace {
 constexpr RecordKind kKinds[] = {
     {measure::kTag, "EDTMeasureSpec", measure::kSize, measure::kOlderSize, measure::kFields},
     {staff::kTag, "EDTStaffSpec", staff::kSize, staff::kOlderSize, staff::kFields},
+    {note_expression::kTag, "EDTNoteExpression", note_expression::kSize, 0, note_expression::kFields},
+    {measure_expression::kTag, "EDTMeasureExpression", measure_expression::kSize, measure_expression::kOlderSize,
+     measure_expression::kFields},
+    {measure_expression_position::kTag, "EDTMeasureExpressionPosition", measure_expression_position::kSize, 0,
+     measure_expression_position::kFields},
+    {smart_shape::kTag, "EDTSmartShape", smart_shape::kSize, 0, smart_shape::kFields},
+    {smart_shape::kOlderTag, "EDTSmartShape (older hosts)", smart_shape::kOlderSize, 0, smart_shape::kFieldsOlder},
+    {articulation_definition::kTag, "EDTArticulationDefinition", articulation_definition::kSize, 0,
+     articulation_definition::kFields},
+    {articulation::kTag, "EDTArticulation", articulation::kSize, 0, articulation::kFields},
 };
 // Every "ot.." tag without a row above: a 12-byte other record of six words.
 constexpr RecordKind kOtherRecord{0, "other record", other::kSize, 0, other::kFields};
