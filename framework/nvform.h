@@ -42,6 +42,8 @@ class NVForm : public forms::Form {
 
   // --- the state string
   std::string stateText();
+  // The placement part of the state string: "P" left "," top "S" width "," height.
+  std::string placementText() const;
   // Applies a state string. Stops at the first entry that is out of range or not
   // accepted (and then, with fallBack, restores the defaults); returns false when it
   // stopped. Positions and the active page are restored only with restorePosition,
