@@ -60,7 +60,9 @@ void expectEveryControl(const std::string& page, int variant, int language) {
   for (int i = 0; i < count; ++i) {
     const framework::CaptionMarkup markup = framework::parseCaption(block[static_cast<size_t>(i)].caption(language));
     EXPECT_THAT(page, HasSubstr("title=\"Option" + std::to_string(i) + "\" style=\"left:")) << "option " << i;
-    if (markup.opensSheet) EXPECT_THAT(page, HasSubstr(htmlText(markup.sheetTitle))) << "option " << i;
+    if (markup.opensSheet) {
+      EXPECT_THAT(page, HasSubstr(htmlText(markup.sheetTitle))) << "option " << i;
+    }
     if (markup.hasChoices) {
       for (const std::string& choice : markup.choices) EXPECT_THAT(page, HasSubstr(htmlText(choice))) << "option " << i;
     } else {
