@@ -126,4 +126,136 @@ inline constexpr FieldDesc kFields[] = {
 };
 }  // namespace other
 
+// 'SODT' text expression definition, key1 = definition number. The host keeps it
+// in two forms, chosen by the version argument; both are variable-length.
+// The older form (version 0x08000000): a 12-byte header and the zero-terminated
+// plain text from byte 12.
+namespace expression_definition {
+inline constexpr uint32_t kTag = makeTag("SODT");
+inline constexpr uint32_t kVersion = 0x08000000;
+inline constexpr uint16_t kHeaderSize = 12;
+inline constexpr uint16_t kTextOffset = 12;
+inline constexpr uint16_t kReadSize = 1000;          // the buffer a definition is read into
+inline constexpr Field<int16_t> fontWord{0};         // low byte: font number; high byte (signed): size in points
+inline constexpr Field<int16_t> styleWord{2};        // font effects; 255 is a special style
+inline constexpr Field<int16_t> playback1{4};        // first parameter of the playback effect
+inline constexpr Field<int16_t> playback2{6};        // second parameter of the playback effect
+inline constexpr Field<int16_t> headerWord{8};       // carried unchanged
+inline constexpr Field<uint16_t> flags{10};
+inline constexpr uint16_t kPlaybackTypeMask = 0x00FF;  // 0 none, 1..8, 0xB0, 0xC0, 0xD0, 0xE0
+inline constexpr uint16_t kHasEnclosure = 0x0800;      // an 'otDe' record belongs to the definition
+// Size of a record holding a text of that length (header, text, terminator).
+constexpr uint32_t sizeForText(size_t textLength) { return uint32_t(kHeaderSize + textLength + 1); }
+inline constexpr FieldDesc kFields[] = {
+    describe("fontWord", fontWord),   describe("styleWord", styleWord),
+    describe("playback1", playback1), describe("playback2", playback2),
+    describe("headerWord", headerWord), describe("flags", flags),
+};
+}  // namespace expression_definition
+
+// The newer form of 'SODT' (version 0x09000000 or 0x0E000000, hosts of 2004 and
+// later): a 36-byte block whose first word names the text block holding the
+// formatted text, and the zero-terminated description from byte 34.
+namespace expression_definition2004 {
+inline constexpr uint32_t kTag = expression_definition::kTag;
+inline constexpr uint32_t kVersion = 0x09000000;
+inline constexpr uint32_t kNewerFlavourVersion = 0x0E000000;
+inline constexpr uint16_t kBlockSize = 36;
+inline constexpr uint16_t kDescriptionOffset = 34;
+inline constexpr Field<int16_t> textBlock{0};   // 'SOTX' number of the formatted text; 0 = none yet
+inline constexpr Field<int16_t> value4{4};
+inline constexpr Field<int16_t> value6{6};
+inline constexpr Field<uint16_t> flags{10};     // as the older form's flags word (0x0800 enclosure)
+inline constexpr Field<int16_t> kindWord{12};   // 7 in a definition made from scratch
+inline constexpr int16_t kNewDefinitionKind = 7;
+// The block plus a description of that length and its terminator; never shorter than the block.
+constexpr uint32_t sizeForDescription(size_t descriptionLength) {
+  const size_t size = kDescriptionOffset + descriptionLength + 1;
+  return uint32_t(size < kBlockSize ? kBlockSize : size);
+}
+inline constexpr FieldDesc kFields[] = {
+    describe("textBlock", textBlock), describe("value4", value4), describe("value6", value6),
+    describe("flags", flags),         describe("kindWord", kindWord),
+};
+}  // namespace expression_definition2004
+
+// 'SOTX' text block header (EDTTextBlock2004, 26 bytes, version 0x09000000 and
+// later), key1 = text block number. Carried unchanged; the text is in 'txbl'.
+namespace text_block {
+inline constexpr uint32_t kTag = makeTag("SOTX");
+inline constexpr uint16_t kSize = 26;
+inline constexpr uint32_t kVersion = 0x09000000;
+}  // namespace text_block
+
+// 'txbl' the text of a text block, key1 = the text block's number: Windows-1252
+// text with its text-insert commands ("^font(..)"), zero-terminated, variable-length.
+namespace block_text {
+inline constexpr uint32_t kTag = makeTag("txbl");
+inline constexpr uint16_t kMaxSize = 32000;
+}  // namespace block_text
+
+// 'otDY' measure-attached expression, key1 = measure, key2 = index 0, 1, ...
+// 24 bytes on hosts of 2009 and later; the first 12 bytes are the older form
+// (version 0x09000000) that earlier hosts keep.
+namespace measure_expression {
+inline constexpr uint32_t kTag = makeTag("otDY");
+inline constexpr uint16_t kSize = 24;
+inline constexpr uint16_t kOlderSize = 12;
+inline constexpr uint32_t kOlderVersion = 0x09000000;
+inline constexpr uint32_t kVersion = 0x0E000000;
+inline constexpr Field<int16_t> definition{0};          // text expression definition number
+inline constexpr Field<int16_t> horizontal{2};          // EVPU (newer form: the positive part)
+inline constexpr Field<int16_t> vertical{4};            // EVPU
+inline constexpr Field<uint16_t> flags{6};
+inline constexpr Field<int16_t> horizontalNegative{12}; // newer form: the negative part of the position
+inline constexpr Field<int16_t> staff{14};              // newer form: the staff it shows on
+inline constexpr uint16_t kShapeBits = 0x6000;          // a shape expression: its number is not a text definition
+inline constexpr uint16_t kSingleStaff = 0x1000;        // older form: the low 10 bits are the staff
+inline constexpr uint16_t kStaffPositioning = 0x0800;   // has staff-specific positioning records
+inline constexpr uint16_t kStaffOrListMask = 0x03FF;    // older form: staff, or staff list (0 = all)
+// The one test for "shape expression": either shape bit. A shape expression's
+// number belongs to the shape list and must never be renumbered as a text one.
+constexpr bool isShapeExpression(uint16_t flagsWord) { return (flagsWord & kShapeBits) != 0; }
+inline constexpr FieldDesc kFields[] = {
+    describe("definition", definition), describe("horizontal", horizontal),
+    describe("vertical", vertical),     describe("flags", flags),
+    describe("horizontalNegative", horizontalNegative), describe("staff", staff),
+};
+}  // namespace measure_expression
+
+// 'edED' note-attached expression, key1 = entry number, key2 = index 0, 1, ...
+namespace note_expression {
+inline constexpr uint32_t kTag = makeTag("edED");
+inline constexpr uint16_t kSize = 10;
+inline constexpr Field<int16_t> definition{0};  // definition number (text or shape, see flags)
+inline constexpr Field<int16_t> horizontal{2};  // EVPU from the entry
+inline constexpr Field<int16_t> vertical{4};    // EVPU
+inline constexpr Field<uint16_t> flags{6};
+inline constexpr uint16_t kTextExpression = 0x8000;  // bit 7 of the flags' high byte
+constexpr bool isTextExpression(uint16_t flagsWord) { return (flagsWord & kTextExpression) != 0; }
+inline constexpr FieldDesc kFields[] = {
+    describe("definition", definition), describe("horizontal", horizontal),
+    describe("vertical", vertical),     describe("flags", flags),
+};
+}  // namespace note_expression
+
+// 'otDe' enclosure of a text expression definition (12 bytes, carried as they
+// are), key1 = definition number.
+namespace expression_enclosure {
+inline constexpr uint32_t kTag = makeTag("otDe");
+inline constexpr uint16_t kSize = other::kSize;
+}  // namespace expression_enclosure
+
+// 'ot&d' metatool assignment, key1 = key character 1..255.
+namespace metatool_assignment {
+inline constexpr uint32_t kTag = makeTag("ot&d");
+inline constexpr uint16_t kSize = other::kSize;
+inline constexpr Field<int16_t> definition{0};  // the definition the key selects
+inline constexpr Field<int16_t> type{2};        // 1 = text expression; bytes 4..11 zero
+inline constexpr int16_t kTextExpressionType = 1;
+inline constexpr int32_t kFirstKey = 1;
+inline constexpr int32_t kLastKey = 255;
+inline constexpr FieldDesc kFields[] = {describe("definition", definition), describe("type", type)};
+}  // namespace metatool_assignment
+
 }  // namespace records
