@@ -1,0 +1,103 @@
+#pragma once
+// The replacement host's form backend: nothing is drawn; a scripted user fills in
+// and closes modal dialogs and answers message boxes, and tests or the command-line
+// program act on modeless forms through perform().
+//
+// Scripts: answer(match, actions) queues a list of user actions for the next modal
+// dialog that matches: its object name or caption equals `match`, or the caption of
+// one of its showing labels or memos contains it (so a message box is found by a
+// piece of its message). Scripts are used in the order they were queued, each once.
+// A dialog with no script left is closed with its default button, else its cancel
+// button, else with mrCancel.
+//
+// Text metrics are deterministic: a line is as high as the font's line height, and
+// every character is (height * 6 + 6) / 13 pixels wide (6 for the 13-pixel dialog
+// font, 5 for 11 pixels), one more in bold.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/forms/backend.h"
+
+namespace forms {
+class Control;
+}
+
+namespace simhost {
+
+struct UserAction {
+  enum class Kind { Click, Type, Check, SetState, Select, SelectTab, Close };
+  Kind kind = Kind::Click;
+  std::string control;  // the control's name (empty for Close)
+  std::string text;     // Type
+  int value = 0;        // Check: 0/1; SetState: 0 unchecked, 1 checked, 2 grayed; Select/SelectTab: index; Close: result
+
+  static UserAction click(std::string control) { return {Kind::Click, std::move(control), {}, 0}; }
+  static UserAction type(std::string control, std::string text) { return {Kind::Type, std::move(control), std::move(text), 0}; }
+  static UserAction check(std::string control, bool checked) { return {Kind::Check, std::move(control), {}, checked ? 1 : 0}; }
+  static UserAction setState(std::string control, int state) { return {Kind::SetState, std::move(control), {}, state}; }
+  static UserAction select(std::string control, int index) { return {Kind::Select, std::move(control), {}, index}; }
+  static UserAction selectTab(std::string control, int index) { return {Kind::SelectTab, std::move(control), {}, index}; }
+  static UserAction close(int result) { return {Kind::Close, {}, {}, result}; }
+};
+
+// One modal showing as the user saw it.
+struct ShownDialog {
+  std::string form;                  // object name
+  std::string caption;
+  std::vector<std::string> texts;    // captions of the showing labels and memos, in component order
+  std::vector<std::string> buttons;  // captions of the showing buttons and check boxes
+  int result = 0;                    // the modal result the user left it with
+};
+
+class HeadlessForms : public forms::Backend {
+ public:
+  void answer(std::string match, std::vector<UserAction> actions);
+  size_t pendingScripts() const { return scripts_.size(); }
+  // Every modal showing so far.
+  const std::vector<ShownDialog>& transcript() const { return transcript_; }
+  void clearTranscript() { transcript_.clear(); }
+
+  // Acts on a modeless form as its user, then frees the forms released meanwhile.
+  void perform(forms::Form& form, const std::vector<UserAction>& actions);
+
+  void setScreen(const forms::ScreenInfo& screen) { screen_ = screen; }
+  void setTranslucencyAvailable(bool available) { translucencyAvailable_ = available; }
+  // The alpha a window was made translucent with, -1 when it is opaque.
+  int translucency(const forms::Form& form) const;
+  int inactiveCaptionDraws(const forms::Form& form) const;
+
+  // forms::Backend
+  forms::ScreenInfo screen() override { return screen_; }
+  forms::TextSize textExtent(const forms::Font& font, std::string_view text) override;
+  void runModal(forms::Form& form, int attempt) override;
+  void formShown(forms::Form&) override {}
+  void formHidden(forms::Form&) override {}
+  void formDestroyed(forms::Form& form) override;
+  bool translucencyAvailable() override { return translucencyAvailable_; }
+  bool setTranslucent(forms::Form& form, int alpha) override;
+  void clearTranslucent(forms::Form& form) override;
+  void drawCaptionInactive(forms::Form& form) override;
+
+ private:
+  struct Script {
+    std::string match;
+    std::vector<UserAction> actions;
+  };
+  // Applies actions until the form has a modal result; returns how many were used.
+  static size_t apply(forms::Form& form, const std::vector<UserAction>& actions, size_t from);
+  static void act(forms::Form& form, const UserAction& action);
+  static bool matches(const forms::Form& form, const std::string& match);
+  static void closeByDefault(forms::Form& form);
+
+  forms::ScreenInfo screen_;
+  bool translucencyAvailable_ = true;
+  std::vector<Script> scripts_;
+  // Actions still to come for a modal showing that refused to close.
+  std::map<const forms::Form*, std::vector<UserAction>> pending_;
+  std::vector<ShownDialog> transcript_;
+  std::map<const forms::Form*, int> alpha_;
+  std::map<const forms::Form*, int> inactiveDraws_;
+};
+
+}  // namespace simhost
