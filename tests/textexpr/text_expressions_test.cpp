@@ -389,4 +389,47 @@ TEST(TextExpressionCatalogue, FilterMarksAndListsDefinitions) {
   }
 }
 
+
+TEST(TextExpressionCatalogue, ACopyFromAnotherDocumentGetsItsOwnTextBlock) {
+  textexpr::TTxtExprRec fromOther;
+  {
+    CatalogueFixture other(2009);
+    other.document.addDefinition(1, {"Largo"});
+    other.document.addDefinition(2, {"Allegro", kArial, 14, 1, 0, 0, 0, "Tempo"});  // in text block 2
+    TTextExpressions catalogue{other.finale, other.access, other.session};
+    catalogue.load(true, true);
+    fromOther = catalogue.at(1);
+  }
+  CatalogueFixture f(2009);
+  f.document.addDefinition(1, {"Presto"});
+  f.document.addDefinition(2, {"Lento"});  // this document's text block 2
+  TTextExpressions catalogue{f.finale, f.access, f.session};
+  catalogue.load(true, true);
+
+  EXPECT_EQ(catalogue.findOrCreateCopy(fromOther, "Arial"), 3);
+  EXPECT_EQ(f.document.shownText(2), TextDocument::formatted({"Lento"}));
+  EXPECT_EQ(f.document.shownText(3), "^font(Arial)^size(14)^nfx(1)Allegro");
+  EXPECT_EQ(textexpr::ExpressionRecords::descriptionOf(
+                f.fake.records.at({records::expression_definition::kTag, 3, 0, 0, true})),
+            "Tempo");
+  EXPECT_EQ(catalogue.findOrCreateCopy(fromOther, "Arial"), 3);
+  EXPECT_EQ(catalogue.count(), 3);
+}
+
+
+TEST(TextExpressionCatalogue, ADefinitionMadeSinceLoadingIsDeletedWhenUnused) {
+  CatalogueFixture f(2003);
+  for (const char* text : {"a", "b", "c"}) f.document.addDefinition(int32_t(f.document.definitionTexts().size() + 1), {text});
+  f.document.setMeasureCount(1);
+  f.document.addMeasureExpression(1, 2);
+  f.document.addMeasureExpression(1, 3);
+  TTextExpressions catalogue{f.finale, f.access, f.session};
+  catalogue.load(true, true);
+  EXPECT_EQ(catalogue.findOrCreate("d", "Times New Roman", 12, 0), 4);
+
+  ASSERT_EQ(catalogue.sortAndWrite(true, true, false), 1);
+  EXPECT_EQ(f.document.definitionTexts(), (std::vector<std::string>{"b", "c"}));
+  EXPECT_FALSE(f.fake.records.count({records::expression_definition::kTag, 4, 0, 0, false}));
+}
+
 }  // namespace
