@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/records/layouts.h"
+
 namespace simhost {
 
 const Bytes* Document::record(const RecordKey& key) const {
@@ -16,7 +18,7 @@ void Document::setRecord(const RecordKey& key, Bytes bytes) {
     Change change;
     change.kind = Change::Kind::Record;
     change.record = key;
-    if (it != records_.end()) change.before = it->second;
+    if (it != records_.end()) change.before = std::move(it->second);  // replaced below
     journal_.push_back(std::move(change));
   }
   if (it != records_.end())
@@ -32,17 +34,14 @@ bool Document::eraseRecord(const RecordKey& key) {
     Change change;
     change.kind = Change::Kind::Record;
     change.record = key;
-    change.before = it->second;
+    change.before = std::move(it->second);  // erased below
     journal_.push_back(std::move(change));
   }
   records_.erase(it);
   return true;
 }
 
-const Bytes* Document::frame(const FrameKey& key) const {
-  auto it = frames_.find(key);
-  return it == frames_.end() ? nullptr : &it->second;
-}
+const Bytes* Document::frame(const FrameKey& key) const { return frameIndex_.find(frames_, key); }
 
 void Document::setFrame(const FrameKey& key, Bytes entries) {
   auto it = frames_.find(key);
@@ -50,15 +49,21 @@ void Document::setFrame(const FrameKey& key, Bytes entries) {
     Change change;
     change.kind = Change::Kind::Frame;
     change.frame = key;
-    if (it != frames_.end()) change.before = it->second;
+    if (it != frames_.end()) change.before = std::move(it->second);  // replaced or erased below
     journal_.push_back(std::move(change));
   }
+  // Whoever fills a frame, its numbers are taken, so fresh numbers never repeat them.
+  for (size_t offset = 0; offset + records::exentry::kSize <= entries.size(); offset += records::exentry::kSize)
+    noteEntryNumber(records::exentry::number.get(entries.data() + offset));
   if (entries.empty()) {
-    if (it != frames_.end()) frames_.erase(it);
+    if (it != frames_.end()) {
+      frames_.erase(it);
+      frameIndex_.update(key, nullptr);
+    }
   } else if (it != frames_.end()) {
     it->second = std::move(entries);
   } else {
-    frames_.emplace(key, std::move(entries));
+    frameIndex_.update(key, &frames_.emplace(key, std::move(entries)).first->second);
   }
 }
 
@@ -76,6 +81,8 @@ void Document::setStaves(std::vector<Staff> staves) {
     journal_.push_back(std::move(change));
   }
   staves_ = std::move(staves);
+  staffIds_.clear();
+  for (const Staff& staff : staves_) staffIds_.push_back(staff.id);
 }
 
 int32_t Document::staffIdAtSlot(int32_t slot) const {
@@ -84,9 +91,8 @@ int32_t Document::staffIdAtSlot(int32_t slot) const {
 }
 
 int32_t Document::slotOfStaff(int32_t staffId) const {
-  for (size_t i = 0; i < staves_.size(); ++i)
-    if (staves_[i].id == staffId) return static_cast<int32_t>(i + 1);
-  return 0;
+  const auto it = std::find(staffIds_.begin(), staffIds_.end(), staffId);
+  return it == staffIds_.end() ? 0 : static_cast<int32_t>(it - staffIds_.begin() + 1);
 }
 
 void Document::setMeasureCount(int32_t count) {

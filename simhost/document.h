@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "simhost/frame_index.h"
+
 namespace simhost {
 
 using Bytes = std::vector<uint8_t>;
@@ -79,7 +81,9 @@ class Document {
  private:
   std::map<RecordKey, Bytes> records_;
   std::map<FrameKey, Bytes> frames_;
+  mutable FrameIndex frameIndex_;  // fast frame lookup; rebuilt after copies
   std::vector<Staff> staves_;
+  std::vector<int32_t> staffIds_;  // the staves' ids in slot order: a short scan finds a slot
   int32_t measureCount_ = 0;
   int32_t nextEntryNumber_ = 1;
   bool recording_ = false;

@@ -4,6 +4,9 @@
 // same fields by name (used by the replacement host's document files).
 #include <cstdint>
 
+#include <iterator>
+#include <span>
+
 #include "host/records/record_field.h"
 
 namespace records {
@@ -61,6 +64,7 @@ inline constexpr uint16_t kNotesOffset = 26;
 inline constexpr uint16_t noteOffset(int index) { return uint16_t(kNotesOffset + index * exnote::kSize); }
 // flags
 inline constexpr uint32_t kHasExpressions = 0x00000001;
+inline constexpr uint32_t kHasArticulations = 0x00000002;
 inline constexpr uint32_t kHidden = 0x00008000;
 inline constexpr uint32_t kHasLyrics = 0x00100000;
 inline constexpr uint32_t kIsNote = 0x40000000;  // clear: a rest
@@ -86,6 +90,8 @@ inline constexpr Field<int16_t> keySignature{6};  // sharps (+) or flats (-); ab
 inline constexpr Field<uint16_t> positioning{8};  // low three bits: positioning mode
 inline constexpr Field<uint16_t> flags{10};       // 0x4000 measure-attached expressions; bits 4-7 type
 inline constexpr uint16_t kHasMeasureExpressions = 0x4000;
+inline constexpr uint16_t kPositioningModeMask = 0x0007;  // in positioning: how notes are placed
+inline constexpr uint16_t kHasSmartShapes = 0x2000;        // in positioning: smart shapes start here
 inline constexpr FieldDesc kFields[] = {
     describe("width", width),           describe("beats", beats),
     describe("beatDuration", beatDuration), describe("keySignature", keySignature),
@@ -100,11 +106,19 @@ inline constexpr uint16_t kSize = 102;
 inline constexpr uint16_t kOlderSize = 66;
 inline constexpr Field<int16_t> clef{0};
 inline constexpr Field<uint16_t> flags{22};
+inline constexpr Field<uint16_t> notation{24};      // how the staff is drawn, bits below
+inline constexpr Field<int16_t> percussionMap{26};  // 0: none, else the percussion map in use
 inline constexpr Field<int16_t> fullNameText{30};   // text block of the full name
 inline constexpr Field<int16_t> shortNameText{32};  // text block of the abbreviated name
+inline constexpr Field<uint32_t> lineMask{34};      // custom lines: bit i = a line i spaces below the usual top line
+// notation bits
+inline constexpr uint16_t kPercussionNotation = 0x0001;  // percussion notation style
+inline constexpr uint16_t kCustomLines = 0x0002;         // the staff has a custom set of lines (lineMask)
+inline constexpr uint16_t kHidden = 0x0004;              // hidden: nothing on it is laid out
 inline constexpr FieldDesc kFields[] = {
-    describe("clef", clef), describe("flags", flags),
-    describe("fullNameText", fullNameText), describe("shortNameText", shortNameText),
+    describe("clef", clef), describe("flags", flags), describe("notation", notation),
+    describe("percussionMap", percussionMap), describe("fullNameText", fullNameText),
+    describe("shortNameText", shortNameText), describe("lineMask", lineMask),
 };
 }  // namespace staff
 
@@ -125,6 +139,251 @@ inline constexpr FieldDesc kFields[] = {
     describe("word3", word(3)), describe("word4", word(4)), describe("word5", word(5)),
 };
 }  // namespace other
+
+// 'edED' note-attached expression (entry detail), key1 = entry number, key2 = index
+// 0, 1, ... (dense). Used by hosts before 2009; from 2009 on expressions of a
+// single staff are single-staff measure expressions instead.
+namespace note_expression {
+inline constexpr uint32_t kTag = makeTag("edED");
+inline constexpr uint16_t kSize = 10;
+inline constexpr Field<int16_t> definition{0};        // text (or shape) expression definition number
+inline constexpr Field<int16_t> horizontalOffset{2};  // EVPU from the entry
+inline constexpr Field<int16_t> verticalOffset{4};    // EVPU from the reference note
+inline constexpr Field<uint16_t> flags{6};
+inline constexpr Field<int16_t> reserved{8};
+// flags
+inline constexpr uint16_t kTextExpression = 0x8000;  // clear: a shape expression
+constexpr bool isTextExpression(uint16_t flagsWord) { return (flagsWord & kTextExpression) != 0; }
+inline constexpr uint16_t kBelow = 0x0001;           // measured from the entry's lowest note
+inline constexpr uint16_t kPlacedAbove = 0x0002;     // placed above the staff
+inline constexpr FieldDesc kFields[] = {
+    describe("definition", definition), describe("horizontalOffset", horizontalOffset),
+    describe("verticalOffset", verticalOffset), describe("flags", flags), describe("reserved", reserved),
+};
+}  // namespace note_expression
+
+// 'otDY' measure-attached expression, key1 = measure, key2 = index 0, 1, ... (dense).
+// Hosts before 2009 keep the 12-byte form (interface version 0x09000000): one record
+// shows on a single staff, on the staves of a staff list, or on all staves, and may
+// have staff-specific positioning records ('otDP'). From 2009 on the 24-byte form is
+// always single-staff and carries its staff in a field of its own.
+namespace measure_expression {
+inline constexpr uint32_t kTag = makeTag("otDY");
+inline constexpr uint16_t kSize = 24;
+inline constexpr uint16_t kOlderSize = 12;
+inline constexpr Field<int16_t> definition{0};      // text (or shape) expression definition number
+inline constexpr Field<int16_t> position{2};        // EDU from the measure start
+inline constexpr Field<int16_t> verticalOffset{4};  // EVPU from the staff's top line
+inline constexpr Field<uint16_t> flags{6};
+inline constexpr Field<int16_t> reserved1{8};
+inline constexpr Field<int16_t> reserved2{10};
+// 24-byte form only
+inline constexpr Field<int16_t> staff{12};             // the staff it shows on
+inline constexpr Field<int16_t> horizontalOffset{14};  // EVPU from its position
+inline constexpr Field<int16_t> reserved3{16};
+inline constexpr Field<int16_t> reserved4{18};
+inline constexpr Field<int16_t> reserved5{20};
+inline constexpr Field<int16_t> reserved6{22};
+// flags
+inline constexpr uint16_t kStaffMask = 0x03FF;         // single-staff: the staff; else the staff list (0: all)
+inline constexpr uint16_t kMovedAsWhole = 0x0400;      // positioned once for every staff it shows on
+inline constexpr uint16_t kStaffPositioned = 0x0800;   // has staff-specific positioning records
+inline constexpr uint16_t kSingleStaff = 0x1000;       // 12-byte form: shows on one staff only
+inline constexpr uint16_t kShapeExpression = 0x6000;   // either bit: a shape expression
+// The one test for "shape expression". A shape expression's number belongs to the
+// shape list and is never counted or renumbered as a text expression's.
+constexpr bool isShapeExpression(uint16_t flagsWord) { return (flagsWord & kShapeExpression) != 0; }
+// The interface versions of the two forms: 12 bytes before 2009, 24 from 2009 on.
+inline constexpr uint32_t kOlderVersion = 0x09000000;
+inline constexpr uint32_t kVersion = 0x0E000000;
+inline constexpr FieldDesc kFields[] = {
+    describe("definition", definition), describe("position", position),
+    describe("verticalOffset", verticalOffset), describe("flags", flags),
+    describe("reserved1", reserved1), describe("reserved2", reserved2),
+    describe("staff", staff), describe("horizontalOffset", horizontalOffset),
+    describe("reserved3", reserved3), describe("reserved4", reserved4),
+    describe("reserved5", reserved5), describe("reserved6", reserved6),
+};
+}  // namespace measure_expression
+
+// 'otDP' staff-specific positioning of a 12-byte measure expression, key1 = measure,
+// key2 = index 0, 1, ... (dense). One record per expression and staff.
+namespace measure_expression_position {
+inline constexpr uint32_t kTag = makeTag("otDP");
+inline constexpr uint16_t kSize = 12;
+inline constexpr Field<int16_t> expression{0};        // index of the 'otDY' record in the measure
+inline constexpr Field<int16_t> staff{2};
+inline constexpr Field<int16_t> horizontalOffset{4};  // EVPU, added to the expression's
+inline constexpr Field<int16_t> verticalOffset{6};    // EVPU, added to the expression's
+inline constexpr Field<int16_t> reserved1{8};
+inline constexpr Field<int16_t> reserved2{10};
+inline constexpr FieldDesc kFields[] = {
+    describe("expression", expression), describe("staff", staff),
+    describe("horizontalOffset", horizontalOffset), describe("verticalOffset", verticalOffset),
+    describe("reserved1", reserved1), describe("reserved2", reserved2),
+};
+}  // namespace measure_expression_position
+
+// Staff lists of 12-byte measure expressions: other records under four tags (score
+// and parts, two kinds each), key1 = staff list number, key2 = a member staff. The
+// record exists when the staff belongs to the list; the special members "top staff"
+// and "bottom staff" stand for the first staff of the score and the last staff.
+namespace expression_staff_list {
+inline constexpr uint32_t kScoreTag = makeTag("otDC");
+inline constexpr uint32_t kPartsTag = makeTag("otdc");
+inline constexpr uint32_t kScoreTag2 = makeTag("otIO");
+inline constexpr uint32_t kPartsTag2 = makeTag("otio");
+inline constexpr int32_t kTopStaff = -1;
+inline constexpr int32_t kBottomStaff = -2;
+}  // namespace expression_staff_list
+
+// EDTSmartShape, key1 = shape number. Hosts with version numbers from 0x09000000 on
+// keep it under 'SOSH' (92 bytes); older hosts under 'SOsh' (84 bytes, the same
+// fields without the last eight bytes).
+namespace smart_shape {
+inline constexpr uint32_t kTag = makeTag("SOSH");
+inline constexpr uint32_t kOlderTag = makeTag("SOsh");
+inline constexpr uint16_t kSize = 92;
+inline constexpr uint16_t kOlderSize = 84;
+inline constexpr uint32_t kNewerFromVersion = 0x09000000;
+inline constexpr Field<int16_t> type{0};  // shape type number, see below
+inline constexpr Field<uint16_t> flags{2};
+inline constexpr Field<int16_t> staff{4};
+// the two ends, start at 8 and end at 28, each:
+struct End {
+  Field<int16_t> measure;
+  Field<uint16_t> noteId;         // note-attached: the note of the entry (0: its top note)
+  Field<int32_t> position;        // EDU from the measure start
+  Field<int32_t> entry;           // note-attached: the entry number
+  Field<int16_t> horizontalOffset;  // EVPU
+  Field<int16_t> verticalOffset;    // EVPU from the reference height
+};
+constexpr End endAt(uint16_t base) {
+  return End{{base}, {uint16_t(base + 2)}, {uint16_t(base + 4)}, {uint16_t(base + 8)},
+             {uint16_t(base + 12)}, {uint16_t(base + 14)}};
+}
+inline constexpr End start = endAt(8);
+inline constexpr End end = endAt(28);
+inline constexpr Field<int16_t> openingWidth{48};  // hairpins: EVPU between the lines at the open end
+inline constexpr Field<int32_t> lineStyle{84};     // 92-byte form only: custom line style
+// flags
+inline constexpr uint16_t kNoteAttached = 0x0001;  // both ends are attached to entries
+// types
+inline constexpr int16_t kCrescendo = 2;
+inline constexpr int16_t kDecrescendo = 3;
+inline constexpr int16_t kCustomLine = 26;
+inline constexpr int16_t kCustomLine2 = 29;
+inline constexpr FieldDesc kFields[] = {
+    describe("type", type), describe("flags", flags), describe("staff", staff),
+    describe("startMeasure", start.measure), describe("startNoteId", start.noteId),
+    describe("startPosition", start.position), describe("startEntry", start.entry),
+    describe("startHorizontalOffset", start.horizontalOffset), describe("startVerticalOffset", start.verticalOffset),
+    describe("endMeasure", end.measure), describe("endNoteId", end.noteId),
+    describe("endPosition", end.position), describe("endEntry", end.entry),
+    describe("endHorizontalOffset", end.horizontalOffset), describe("endVerticalOffset", end.verticalOffset),
+    describe("openingWidth", openingWidth), describe("lineStyle", lineStyle),
+};
+// The 84-byte form has every field but the last.
+inline constexpr std::span<const FieldDesc> kFieldsOlder{kFields, std::size(kFields) - 1};
+}  // namespace smart_shape
+
+// 'SOAD' articulation definition, key1 = definition number.
+namespace articulation_definition {
+inline constexpr uint32_t kTag = makeTag("SOAD");
+inline constexpr uint16_t kSize = 48;
+inline constexpr Field<uint16_t> character{0};  // the symbol's character in its font
+inline constexpr Field<int16_t> font{2};        // font number
+inline constexpr Field<int16_t> size{4};        // points
+inline constexpr Field<uint16_t> style{6};      // style bits (1 bold, 2 italic, 4 underline)
+inline constexpr Field<uint16_t> flags{8};
+inline constexpr Field<uint8_t> placement{10};
+inline constexpr Field<uint8_t> symbolKind{11};
+inline constexpr Field<int16_t> horizontalOffset{12};  // EVPU
+inline constexpr Field<int16_t> verticalOffset{14};    // EVPU; not negative: placed above
+inline constexpr Field<uint8_t> symbolOptions{22};
+// symbolKind: the symbol is drawn as a shape, so its character is not what shows
+inline constexpr uint8_t kDrawnAsShape = 0x40;
+// symbolOptions: another symbol is used in some positions, so the character alone
+// does not say what shows
+inline constexpr uint8_t kAlternateSymbol = 0x02;
+inline constexpr FieldDesc kFields[] = {
+    describe("character", character), describe("font", font), describe("size", size),
+    describe("style", style), describe("flags", flags), describe("placement", placement),
+    describe("symbolKind", symbolKind), describe("horizontalOffset", horizontalOffset),
+    describe("verticalOffset", verticalOffset), describe("symbolOptions", symbolOptions),
+};
+}  // namespace articulation_definition
+
+// 'edAR' articulation on an entry (entry detail), key1 = entry number, key2 = index
+// 0, 1, ... (dense).
+namespace articulation {
+inline constexpr uint32_t kTag = makeTag("edAR");
+inline constexpr uint16_t kSize = 10;
+inline constexpr Field<int16_t> definition{0};        // articulation definition number
+inline constexpr Field<int16_t> horizontalOffset{2};  // EVPU from the entry
+inline constexpr Field<int16_t> verticalOffset{4};    // EVPU from the entry
+inline constexpr Field<int16_t> reserved1{6};
+inline constexpr Field<int16_t> reserved2{8};
+inline constexpr FieldDesc kFields[] = {
+    describe("definition", definition), describe("horizontalOffset", horizontalOffset),
+    describe("verticalOffset", verticalOffset), describe("reserved1", reserved1),
+    describe("reserved2", reserved2),
+};
+}  // namespace articulation
+
+// The answer of FX_GetEntryMetrics for one entry as laid out on the page: its box
+// and the boxes of up to twelve notes. noteCount above twelve means that the host
+// could not measure the entry properly.
+namespace entry_metrics {
+inline constexpr uint16_t kSize = 106;
+inline constexpr int kMaxNotes = 12;
+inline constexpr Field<int16_t> noteCount{0};
+inline constexpr Field<int16_t> top{2};     // EVPU from the staff's top line
+inline constexpr Field<int16_t> bottom{4};  // EVPU from the staff's top line
+inline constexpr Field<int16_t> left{6};    // EVPU from the measure's left edge
+inline constexpr Field<int16_t> right{8};
+inline constexpr uint16_t kNotesOffset = 10;
+struct NoteBox {
+  Field<int16_t> top, bottom, left, right;
+};
+constexpr NoteBox note(int index) {
+  const uint16_t base = uint16_t(kNotesOffset + index * 8);
+  return NoteBox{{base}, {uint16_t(base + 2)}, {uint16_t(base + 4)}, {uint16_t(base + 6)}};
+}
+static_assert(kNotesOffset + kMaxNotes * 8 == kSize);
+}  // namespace entry_metrics
+
+// 'otBC' beat chart of a measure: key1 = measure number, key2 = 0 for the header and
+// 1..n for the elements (kept dense, no gaps), inci 0. Header and elements are 12 bytes.
+namespace beatchart {
+inline constexpr uint32_t kTag = makeTag("otBC");
+inline constexpr uint16_t kSize = 12;
+inline constexpr int32_t kHeaderIndex = 0;
+namespace header {
+inline constexpr Field<int32_t> totalDuration{0};  // measure length, EDU
+inline constexpr Field<int16_t> totalWidth{4};     // barline position, EVPU
+inline constexpr Field<int16_t> minimumWidth{6};   // lowest allowed barline position, EVPU
+inline constexpr Field<int16_t> allotment{8};      // follows shifts made with allotment, EVPU
+inline constexpr Field<int16_t> carried{10};       // carried along unchanged
+inline constexpr FieldDesc kFields[] = {
+    describe("totalDuration", totalDuration), describe("totalWidth", totalWidth),
+    describe("minimumWidth", minimumWidth),   describe("allotment", allotment),
+    describe("carried", carried),
+};
+}  // namespace header
+namespace element {
+inline constexpr Field<int32_t> time{0};             // EDU from the measure start
+inline constexpr Field<int16_t> position{4};         // EVPU
+inline constexpr Field<int16_t> end{6};              // where its space ends: next position, or the barline
+inline constexpr Field<int16_t> minimumPosition{8};  // lowest allowed position, EVPU
+inline constexpr Field<int16_t> carried{10};         // carried along unchanged
+inline constexpr FieldDesc kFields[] = {
+    describe("time", time),   describe("position", position),
+    describe("end", end),     describe("minimumPosition", minimumPosition),
+    describe("carried", carried),
+};
+}  // namespace element
+}  // namespace beatchart
 
 // 'SODT' text expression definition, key1 = definition number. The host keeps it
 // in two forms, chosen by the version argument; both are variable-length.
@@ -193,51 +452,6 @@ namespace block_text {
 inline constexpr uint32_t kTag = makeTag("txbl");
 inline constexpr uint16_t kMaxSize = 32000;
 }  // namespace block_text
-
-// 'otDY' measure-attached expression, key1 = measure, key2 = index 0, 1, ...
-// 24 bytes on hosts of 2009 and later; the first 12 bytes are the older form
-// (version 0x09000000) that earlier hosts keep.
-namespace measure_expression {
-inline constexpr uint32_t kTag = makeTag("otDY");
-inline constexpr uint16_t kSize = 24;
-inline constexpr uint16_t kOlderSize = 12;
-inline constexpr uint32_t kOlderVersion = 0x09000000;
-inline constexpr uint32_t kVersion = 0x0E000000;
-inline constexpr Field<int16_t> definition{0};          // text expression definition number
-inline constexpr Field<int16_t> horizontal{2};          // EVPU (newer form: the positive part)
-inline constexpr Field<int16_t> vertical{4};            // EVPU
-inline constexpr Field<uint16_t> flags{6};
-inline constexpr Field<int16_t> horizontalNegative{12}; // newer form: the negative part of the position
-inline constexpr Field<int16_t> staff{14};              // newer form: the staff it shows on
-inline constexpr uint16_t kShapeBits = 0x6000;          // a shape expression: its number is not a text definition
-inline constexpr uint16_t kSingleStaff = 0x1000;        // older form: the low 10 bits are the staff
-inline constexpr uint16_t kStaffPositioning = 0x0800;   // has staff-specific positioning records
-inline constexpr uint16_t kStaffOrListMask = 0x03FF;    // older form: staff, or staff list (0 = all)
-// The one test for "shape expression": either shape bit. A shape expression's
-// number belongs to the shape list and must never be renumbered as a text one.
-constexpr bool isShapeExpression(uint16_t flagsWord) { return (flagsWord & kShapeBits) != 0; }
-inline constexpr FieldDesc kFields[] = {
-    describe("definition", definition), describe("horizontal", horizontal),
-    describe("vertical", vertical),     describe("flags", flags),
-    describe("horizontalNegative", horizontalNegative), describe("staff", staff),
-};
-}  // namespace measure_expression
-
-// 'edED' note-attached expression, key1 = entry number, key2 = index 0, 1, ...
-namespace note_expression {
-inline constexpr uint32_t kTag = makeTag("edED");
-inline constexpr uint16_t kSize = 10;
-inline constexpr Field<int16_t> definition{0};  // definition number (text or shape, see flags)
-inline constexpr Field<int16_t> horizontal{2};  // EVPU from the entry
-inline constexpr Field<int16_t> vertical{4};    // EVPU
-inline constexpr Field<uint16_t> flags{6};
-inline constexpr uint16_t kTextExpression = 0x8000;  // bit 7 of the flags' high byte
-constexpr bool isTextExpression(uint16_t flagsWord) { return (flagsWord & kTextExpression) != 0; }
-inline constexpr FieldDesc kFields[] = {
-    describe("definition", definition), describe("horizontal", horizontal),
-    describe("vertical", vertical),     describe("flags", flags),
-};
-}  // namespace note_expression
 
 // 'otDe' enclosure of a text expression definition (12 bytes, carried as they
 // are), key1 = definition number.

@@ -5,7 +5,7 @@
 #include "framework/info_form.h"
 #include "framework/msgbox.h"
 #include "simhost/headless_forms.h"
-#include "tests/framework/memory_settings.h"
+#include "simhost/settings_stores.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using simhost::UserAction;
 struct MessagesTest : ::testing::Test {
   simhost::HeadlessForms ui;
   forms::Application app{ui};
-  testing_support::MemorySettings settings;
+  simhost::MemorySettingsStore settings;
   framework::FormContext context{app};
   framework::Messages messages{context};
   MessagesTest() { context.settings = &settings; }
@@ -143,8 +143,8 @@ TEST_F(MessagesTest, RememberedStringsAreStoredUnderTheirValueNames) {
   messages.setShowString("1101");
   messages.setAnswerString("1671");
   messages.save();
-  EXPECT_EQ(settings.texts.at({"Software\\OSTRALIN", "ShowMessagesV2"}), "1101");
-  EXPECT_EQ(settings.texts.at({"Software\\OSTRALIN", "LastAnswersV2"}), "1671");
+  EXPECT_EQ(settings.readText("Software\\OSTRALIN", "ShowMessagesV2").value_or("<missing>"), "1101");
+  EXPECT_EQ(settings.readText("Software\\OSTRALIN", "LastAnswersV2").value_or("<missing>"), "1671");
   framework::Messages reloaded(context);
   reloaded.load();
   EXPECT_EQ(reloaded.showString(), "1101");
@@ -165,7 +165,7 @@ TEST_F(MessagesTest, TheInformationWindowIsCreatedOnDemandAndFreedWhenClosed) {
   ui.perform(info, {UserAction::click("btOK")});
   EXPECT_EQ(framework::TFInfoForm::current(context), nullptr);
   EXPECT_TRUE(app.openForms().empty());
-  EXPECT_EQ(settings.texts.count({"Software\\OSTRALIN", "FInfoForm"}), 1u);
+  EXPECT_EQ(settings.readText("Software\\OSTRALIN", "FInfoForm").has_value(), true);
 
   auto& next = framework::TFInfoForm::showInfo(context, "Bells", "G5");
   EXPECT_EQ(next.left(), 200);

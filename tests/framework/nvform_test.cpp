@@ -5,7 +5,7 @@
 #include "framework/nvform.h"
 #include "platform/forms/controls.h"
 #include "simhost/headless_forms.h"
-#include "tests/framework/memory_settings.h"
+#include "simhost/settings_stores.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ class StateForm : public NVForm {
 struct NVFormTest : ::testing::Test {
   simhost::HeadlessForms ui;
   forms::Application app{ui};
-  testing_support::MemorySettings settings;
+  simhost::MemorySettingsStore settings;
   framework::FormContext context{app};
   NVFormTest() { context.settings = &settings; }
 };
@@ -261,7 +261,7 @@ TEST_F(NVFormTest, StatesAreSavedAndLoadedUnderTheFormsValueName) {
   form.setBounds(100, 120, 300, 200);
   form.text.setText("kept");
   form.saveState("NV2Harp");
-  EXPECT_EQ(settings.texts.at({"Software\\OSTRALIN", "DActOptNV2Harp"}), form.stateText());
+  EXPECT_EQ(settings.readText("Software\\OSTRALIN", "DActOptNV2Harp").value_or("<missing>"), form.stateText());
 
   StateForm loaded(context, "DActOpt");
   loaded.loadState(false, "NV2Harp");
@@ -273,7 +273,7 @@ TEST_F(NVFormTest, StatesAreSavedAndLoadedUnderTheFormsValueName) {
   nothingStored.loadState(true);
   EXPECT_EQ(nothingStored.stateText(), nothingStored.defaultState());
 
-  settings.texts[{"Software\\OSTRALIN", "Corrupt"}] = ":3:1:5:x:6:9";
+  settings.writeText("Software\\OSTRALIN", "Corrupt", ":3:1:5:x:6:9");
   StateForm corrupt(context, "Corrupt");
   corrupt.loadState(true);
   EXPECT_EQ(corrupt.stateText(), corrupt.defaultState());
@@ -282,7 +282,7 @@ TEST_F(NVFormTest, StatesAreSavedAndLoadedUnderTheFormsValueName) {
   StateForm unstored(context, "Unstored");
   unstored.saveState();
   unstored.loadState(true);
-  EXPECT_EQ(settings.texts.count({"Software\\OSTRALIN", "Unstored"}), 0u);
+  EXPECT_EQ(settings.readText("Software\\OSTRALIN", "Unstored").has_value(), false);
 }
 
 TEST_F(NVFormTest, KeepOnScreenLeavesSixtyPixelsReachableUnlessSecondMonitorsAreAllowed) {

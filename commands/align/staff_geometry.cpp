@@ -1,0 +1,70 @@
+#include "commands/align/staff_geometry.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "host/records/layouts.h"
+
+namespace commands::align {
+
+namespace {
+
+// Where middle C sits, in steps from the top line, for the host's clef numbers:
+// treble, alto, tenor, bass, percussion, treble 8vb, bass 8vb, baritone,
+// mezzo-soprano, soprano. Other numbers read as treble.
+constexpr std::array<int32_t, 10> kMiddleCSteps = {-10, -4, -2, 2, -10, -3, 9, 0, -6, -8};
+
+constexpr int32_t kRestSteps = -4;  // the middle line of a five-line staff
+constexpr int kStepsPerOctave = 7;
+constexpr int kStepsPerSharp = 4;  // each sharp moves the tonic up a fifth
+
+}  // namespace
+
+std::optional<StaffInfo> loadStaffInfo(host::compat::RecordAccess& records, int32_t staff) {
+  namespace s = records::staff;
+  uint8_t bytes[s::kOlderSize] = {};
+  uint32_t size = sizeof bytes;
+  if (!records.load(s::kTag, staff, 0, bytes, &size)) return std::nullopt;
+  const uint16_t notation = s::notation.get(bytes);
+  StaffInfo info;
+  info.staff = staff;
+  info.clef = s::clef.get(bytes);
+  info.usesPercussionMap = s::percussionMap.get(bytes) != 0;
+  info.percussionNotation = (notation & s::kPercussionNotation) != 0;
+  info.hidden = (notation & s::kHidden) != 0;
+  info.topLineStep = topLineStep((notation & s::kCustomLines) != 0, s::lineMask.get(bytes));
+  return info;
+}
+
+int32_t topLineStep(bool customLines, uint32_t lineMask) {
+  if (!customLines || lineMask == 0) return 0;
+  return -std::countr_zero(lineMask);
+}
+
+int32_t middleCStep(int16_t clef) {
+  return clef >= 0 && clef < int16_t(kMiddleCSteps.size()) ? kMiddleCSteps[size_t(clef)] : kMiddleCSteps[0];
+}
+
+int32_t tonicStep(int32_t key) {
+  return ((key * kStepsPerSharp) % kStepsPerOctave + kStepsPerOctave) % kStepsPerOctave;
+}
+
+int32_t entryReferenceHeight(const uint8_t* entry, bool lowest, int32_t key, const StaffInfo& staff,
+                             uint16_t noteId) {
+  namespace e = records::exentry;
+  namespace n = records::exnote;
+  const bool isNote = (e::flags.get(entry) & e::kIsNote) != 0;
+  const int count = std::min<int>(e::noteCount.get(entry), e::kMaxNotes);
+  if (!isNote || count == 0) return kEvpuPerStep * staff.topLineStep + kEvpuPerStep * kRestSteps;
+
+  auto stepOf = [&](int i) { return int32_t(n::displacement.get(entry + e::noteOffset(i))); };
+  int32_t chosen = stepOf(0);
+  for (int i = 1; i < count; ++i) chosen = lowest ? std::min(chosen, stepOf(i)) : std::max(chosen, stepOf(i));
+  if (noteId != 0)
+    for (int i = 0; i < count; ++i)
+      if (n::noteId.get(entry + e::noteOffset(i)) == noteId) chosen = stepOf(i);
+  return kEvpuPerStep * (tonicStep(key) + chosen) + kEvpuPerStep * middleCStep(staff.clef);
+}
+
+}  // namespace commands::align

@@ -1,0 +1,57 @@
+#pragma once
+// Vertical geometry of a staff: where its top line is, where middle C sits for its
+// clef, and the reference heights that expressions are measured from. Heights are
+// EVPU from the top line of a five-line staff (12 per step, positive up).
+#include <cstdint>
+#include <optional>
+
+#include "host/compat/record_access.h"
+
+namespace commands::align {
+
+inline constexpr int32_t kEvpuPerStep = 12;
+inline constexpr int32_t kEvpuPerSpace = 24;
+
+struct StaffInfo {
+  int32_t staff = 0;
+  int16_t clef = 0;
+  bool usesPercussionMap = false;
+  bool percussionNotation = false;
+  bool hidden = false;
+  int32_t topLineStep = 0;  // T: 0 for a normal staff, negative when custom lines start lower
+};
+
+// The staff's specification; nothing when the host has no record of it.
+std::optional<StaffInfo> loadStaffInfo(host::compat::RecordAccess& records, int32_t staff);
+
+// T of a staff: 0 for a normal staff; with a custom set of lines minus the number of
+// trailing zero bits of the line mask (an empty mask counts as a normal staff).
+int32_t topLineStep(bool customLines, uint32_t lineMask);
+
+// Steps from the top line down (negative) or up to middle C for the clef.
+int32_t middleCStep(int16_t clef);
+
+// Steps from middle C up to the tonic of a linear key (sharps positive, flats
+// negative); the tonic lies in the octave from middle C upward.
+int32_t tonicStep(int32_t key);
+
+// The reference height of an entry (146-byte EXENTRY) for an expression: the
+// staff position of its highest note, or of its lowest with `lowest`, or of the
+// note with that id when one is given and found; a rest gives 12 x T - 48 (the
+// middle line).
+int32_t entryReferenceHeight(const uint8_t* entry, bool lowest, int32_t key, const StaffInfo& staff,
+                             uint16_t noteId = 0);
+
+// Default height for everything below the staff: D = 24 x T - 156 (60 EVPU under
+// the bottom line of a five-line staff).
+constexpr int32_t defaultBelowHeight(int32_t topLineStep) { return kEvpuPerSpace * topLineStep - 156; }
+
+// Reference height of a hairpin that is not attached to notes: 24 x T - adjustment - 12.
+constexpr int32_t hairpinReferenceHeight(int32_t topLineStep, int32_t adjustment) {
+  return kEvpuPerSpace * topLineStep - adjustment - 12;
+}
+
+// The lowest height above the staff that keeps clear of its lines.
+inline constexpr int32_t kClearAboveHeight = 20;
+
+}  // namespace commands::align

@@ -1,0 +1,170 @@
+#pragma once
+// The replacement Finale host: one open document and everything the FX_
+// functions reach through it (records, entry frames, the selection, undo blocks,
+// mass edits), plus the host's own side that tests and the command-line program
+// drive (undo and redo, the scripted Cancel, logs of view calls, call counts).
+//
+// Finale is one process-global host: the exported FX_ functions (fx_exports.h)
+// forward to the host that was activated last.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/fx/fx_signatures.h"
+#include "host/records/layouts.h"
+#include "simhost/document.h"
+#include "simhost/mass_edit.h"
+#include "simhost/undo_history.h"
+#include "simhost/working_frames.h"
+
+namespace simhost {
+
+using RegionRecord = std::array<uint8_t, records::region::kSize>;
+
+// Finale's release year for a host version number (there was no 1999 release).
+int32_t versionYearOf(uint32_t versionNumber);
+
+// A host call that leaves the document alone, or marks a block or mass edit,
+// as the log keeps it: the function, up to two of its numbers, its text.
+struct LoggedCall {
+  fx::FunctionId function{};
+  int32_t first = 0;
+  int32_t second = 0;
+  std::string text;  // Windows-1252
+  bool operator==(const LoggedCall&) const = default;
+};
+
+class SimHost {
+ public:
+  // A Finale 2009 host (version number 0x0E000000) with an empty document.
+  SimHost();
+  explicit SimHost(Document document);
+  ~SimHost();
+  SimHost(const SimHost&) = delete;
+  SimHost& operator=(const SimHost&) = delete;
+
+  // Changes made here directly are not undoable; call forgetUndoHistory() after
+  // changing a document whose history matters.
+  Document& document() { return document_; }
+  const Document& document() const { return document_; }
+
+  // --- the process-global host the FX_ exports forward to
+  void activate();
+  void deactivate();
+  static SimHost* active();
+
+  // --- version
+  void setVersionNumber(uint32_t number) { versionNumber_ = number; }
+  uint32_t versionNumber() const { return versionNumber_; }
+  int32_t versionYear() const { return versionYearOf(versionNumber_); }
+
+  // --- view and selection
+  // Non-zero: the document is not in scroll view with all staves. Both region
+  // records carry it.
+  void setViewIndicator(int16_t view) { viewIndicator_ = view; }
+  // Sets the selection from a region record; false (nothing changes) when it
+  // does not fit the document.
+  bool select(const RegionRecord& region);
+  void clearSelection();
+  RegionRecord selection() const;
+  RegionRecord documentRegion() const;
+  void setLayerShown(int32_t layer, bool shown);
+  void setFinalePath(std::string path) { finalePath_ = std::move(path); }
+  // Runs FX_ExecuteMenuItem's command; without a handler every command is accepted.
+  void setMenuCommandHandler(std::function<int32_t(int32_t command)> handler) { menuCommands_ = std::move(handler); }
+
+  // --- undo blocks (the host's Edit menu)
+  bool undo() { return undo_.undo(); }
+  bool redo() { return undo_.redo(); }
+  std::vector<std::string> undoHistory() const { return undo_.undoNames(); }
+  std::vector<std::string> redoHistory() const { return undo_.redoNames(); }
+  void forgetUndoHistory() { undo_.forget(); }
+  int openEditBlocks() const { return undo_.nesting(); }
+
+  // --- mass edit
+  MassEdits& massEdits() { return massEdits_; }
+  const MassEdits& massEdits() const { return massEdits_; }
+
+  // --- entry frames the plug-in holds
+  size_t openFrames() const { return frames_.openCount(); }
+
+  // --- logs and counters
+  const std::vector<LoggedCall>& callLog() const { return log_; }
+  void clearCallLog() { log_.clear(); }
+  uint64_t callCount(fx::FunctionId function) const { return calls_[size_t(function)]; }
+  uint64_t totalCalls() const;
+  void resetCallCounts() { calls_.fill(0); }
+  // The interface version the plug-in passed with its last call of that function.
+  uint32_t lastVersionArgument(fx::FunctionId function) const { return versions_[size_t(function)]; }
+  // Counts one FX_ call (the exports call this before forwarding).
+  void noteCall(fx::FunctionId function, uint32_t version) {
+    ++calls_[size_t(function)];
+    versions_[size_t(function)] = version;
+  }
+
+  // --- the FX_ functions, without the trailing interface version.
+  // Records: the tag must be in the record-kind catalogue. Sizes are the kind's
+  // size or its older size (which reads and writes the shared prefix).
+  int32_t LoadEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, void* buffer, uint32_t* size);
+  int32_t SaveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, const void* buffer, uint32_t size);
+  int32_t CreateEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, int32_t newKeySlot, const void* buffer,
+                      uint32_t size, int32_t* newKey);
+  int32_t DeleteEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci);
+  // The record of the tag after (before) the given keys in key order, whose keys
+  // are written back. Start with INT32_MIN (INT32_MAX) in all three keys.
+  int32_t NextEData(uint32_t tag, int32_t* key1, int32_t* key2, int32_t* inci);
+  int32_t PreviousEData(uint32_t tag, int32_t* key1, int32_t* key2, int32_t* inci);
+
+  int32_t LoadTGF(int32_t staff, int32_t measure, int32_t layer, fx::Frame* frame);
+  int32_t SaveTGF(fx::Frame* frame);
+  int32_t FreeTGF(fx::Frame* frame);
+  int32_t InsertEXENTRY(fx::Frame* frame, int32_t index, const void* entry);
+  int32_t DeleteEXENTRY(fx::Frame* frame, int32_t index);
+  int32_t GetTGFDuration(fx::Frame* frame);
+
+  int32_t StartMassEdit(const void* region, int32_t measureCount);
+  int32_t MassEditProgress(int32_t handle, int32_t current, int32_t extra);
+  int32_t EndMassEdit(int32_t handle, int32_t failed);
+
+  int32_t StartFinaleEdit(const char* name);
+  int32_t EndFinaleEdit();
+
+  int32_t GetCurERegions(void* selection, void* document);
+  int32_t SetCurERegion(const void* region);
+  int32_t RedrawMusic();
+  int32_t UpdateLayout(int32_t all, int32_t flags);
+  int32_t ScrollTo(int32_t measure, int32_t flags);
+  int32_t GetShowLayer(int32_t layer);
+  int32_t GetMaxLayers();
+  int32_t ExecuteMenuItem(int32_t command);
+  int32_t GetFinalePath(char* buffer, uint32_t size);
+
+  int32_t SlotToInst(int32_t slot);
+  int32_t InstToSlot(int32_t staff);
+  int32_t GetKeySig(int32_t staff, int32_t measure);
+  int32_t GetMeasureDuration(int32_t measure);
+  int32_t AlertMessage(const char* text);
+
+ private:
+  // A change made outside any block cannot be undone and ends the history.
+  void changedDocument();
+  void log(fx::FunctionId function, int32_t first = 0, int32_t second = 0, std::string text = {});
+
+  Document document_;
+  UndoHistory undo_{document_};
+  WorkingFrames frames_;
+  MassEdits massEdits_;
+  uint32_t versionNumber_ = fx::kInterfaceVersion;
+  int16_t viewIndicator_ = 0;
+  RegionRecord selection_{};
+  std::array<bool, kLayers> layerShown_{true, true, true, true};
+  std::string finalePath_ = "C:\\Finale\\";
+  std::function<int32_t(int32_t)> menuCommands_;
+  std::vector<LoggedCall> log_;
+  std::array<uint64_t, size_t(fx::FunctionId::Count)> calls_{};
+  std::array<uint32_t, size_t(fx::FunctionId::Count)> versions_{};
+};
+
+}  // namespace simhost
