@@ -43,7 +43,8 @@ class FakeTextHost : public platform::ModuleLoader {
   int32_t partId = 0;
 
   // --- the user and what happened
-  int32_t cancelAtMeasure = 0;  // the user cancels a mass edit when it reports this measure
+  int32_t cancelAtMeasure = 0;
+  bool refuseSaves = false;     // every save and create fails  // the user cancels a mass edit when it reports this measure
   struct MassEditEnd {
     int32_t handle;
     bool failed;
@@ -109,7 +110,7 @@ class FakeTextHost : public platform::ModuleLoader {
   }
   static int32_t NV_FXCALL saveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, const void* buffer,
                                      uint32_t size, uint32_t version) {
-    if (!buffer) return 0;
+    if (!buffer || current->refuseSaves) return 0;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     current->records[keyOf(tag, key1, key2, inci, version)] = Bytes(bytes, bytes + size);
     return 1;

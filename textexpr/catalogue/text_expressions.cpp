@@ -130,8 +130,7 @@ void TTextExpressions::setMusicFonts(std::string_view additionalFonts) {
   sortTables_.build(io_.fontName(0), additionalMusicFonts_);
 }
 
-std::string TTextExpressions::fontNameOf(const TTxtExprRec& definition) {
-  const int number = definition.fontNumber();
+std::string TTextExpressions::fontName(int number) {
   auto found = fontNames_.find(number);
   if (found == fontNames_.end()) found = fontNames_.emplace(number, io_.fontName(number)).first;
   return found->second;
@@ -331,6 +330,7 @@ TTxtExprRec& TTextExpressions::append() {
   definitions_.push_back(std::move(definition));
   // The document holds this number from now on: a later deletion of unused
   // definitions must clear it too.
+  highestBeforeAppend_ = highestNumberRead_;
   highestNumberRead_ = std::max<int32_t>(highestNumberRead_, number);
   if (sorted_) {
     if (newNumbers_.size() < size_t(number)) newNumbers_.resize(size_t(number), 0);
@@ -363,10 +363,7 @@ int16_t TTextExpressions::findOrCreate(std::string_view text, std::optional<std:
   created.playback2 = playback2;
   created.writtenInOlderFormat = true;
   created.newerFormatRead = false;
-  if (!sortTables_.isSetUp()) setMusicFonts(additionalMusicFonts_);
-  computeSortKeysAt(count() - 1);
-  writeDefinition(count(), false);
-  return created.number;
+  return keepIfWritten();
 }
 
 int16_t TTextExpressions::findOrCreateCopy(const TTxtExprRec& other, std::string_view otherFontName) {
@@ -404,10 +401,18 @@ int16_t TTextExpressions::findOrCreateCopy(const TTxtExprRec& other, std::string
   created.metatoolKey = 0;
   created.usageCount = 0;
   created.viewMark = false;
+  return keepIfWritten();
+}
+
+// A new definition the document did not take is no definition: it leaves the
+// list again, and the caller gets 0 rather than a number nothing stands behind.
+int16_t TTextExpressions::keepIfWritten() {
   if (!sortTables_.isSetUp()) setMusicFonts(additionalMusicFonts_);
   computeSortKeysAt(count() - 1);
-  writeDefinition(count(), false);
-  return number;
+  if (writeDefinition(count(), false)) return definitions_.back()->number;
+  definitions_.pop_back();
+  highestNumberRead_ = highestBeforeAppend_;
+  return 0;
 }
 
 // ------------------------------------------------------------------ the list

@@ -58,6 +58,7 @@ class TTextExpressions {
   // --- music fonts and sort keys
   void setMusicFonts(std::string_view additionalFonts);
   bool isMusicFont(std::string_view fontName) const { return sortTables_.isMusicFont(fontName); }
+  bool musicFontsSetUp() const { return sortTables_.isSetUp(); }
   void computeSortKeys();
 
   // --- sorting, usage, writing
@@ -72,6 +73,7 @@ class TTextExpressions {
   void writeChanged();
 
   // --- finding and creating
+  // Both return the definition's number, 0 when a new one could not be written.
   int16_t findOrCreate(std::string_view text, std::optional<std::string_view> fontName, int size, int16_t style,
                        uint16_t flags = 0, int16_t playback1 = 0, int16_t playback2 = 0, int fontNumber = 0);
   // A definition taken from another document's catalogue, with the name of its font there.
@@ -89,8 +91,9 @@ class TTextExpressions {
   void setFlags(TTxtExprRec& definition, uint16_t flags);
   void setFontWord(TTxtExprRec& definition, int16_t fontWord);
   void setStyleWord(TTxtExprRec& definition, int16_t styleWord);
-  // The host's name of a definition's font.
-  std::string fontNameOf(const TTxtExprRec& definition);
+  // The host's name of a font number, and of a definition's font; empty when it has none.
+  std::string fontName(int fontNumber);
+  std::string fontNameOf(const TTxtExprRec& definition) { return fontName(definition.fontNumber()); }
 
   // Marks definitions for the browser's list; see filter_flags.
   void filter(int flags, std::string_view searchText, int32_t maximumUses, int32_t minimumUses);
@@ -118,6 +121,7 @@ class TTextExpressions {
   void readEnclosure(TTxtExprRec& definition);
   void readMetatools();
   void computeSortKeysAt(int index);
+  int16_t keepIfWritten();
   TTxtExprRec* definitionForUse(int32_t number);
   bool writeBack();
   bool allStavesShown();
@@ -138,6 +142,7 @@ class TTextExpressions {
   std::array<MetatoolBytes, 255> metatools_{};  // keys 1..255 as read at load
   std::string documentName_;
   int32_t highestNumberRead_ = 0;
+  int32_t highestBeforeAppend_ = 0;
   int32_t markedCount_ = 0;
   bool usageCounted_ = false;
   bool placeholdersPresent_ = false;
