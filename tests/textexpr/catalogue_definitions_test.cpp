@@ -16,14 +16,14 @@ TEST(CatalogueDefinitions, GiveTheAlignCommandTextsMarksAndNewDefinitions) {
   textexpr::TTextExpressions catalogue{f.finale, f.access, f.session};
   textexpr::CatalogueDefinitions definitions(catalogue);
 
-  definitions.prepare("Bravura");
+  definitions.prepare("House Glyphs");
   ASSERT_EQ(definitions.count(), 3);
   const auto p = definitions.definition(1);
   EXPECT_EQ(p.text, "p");
   EXPECT_TRUE(p.usesMusicFont);
   EXPECT_TRUE(p.isDynamic);
   EXPECT_FALSE(definitions.definition(2).isDynamic);
-  EXPECT_TRUE(catalogue.isMusicFont("Bravura"));
+  EXPECT_TRUE(catalogue.isMusicFont("House Glyphs"));
   EXPECT_EQ(definitions.fontName(kArial), "Arial");
 
   EXPECT_EQ(definitions.findOrCreate("Zart", "Arial", 14, 0), 3);

@@ -40,12 +40,12 @@ TEST(MusicFontTables, RankCharactersInTheOrderOfTheirLines) {
 
 TEST(MusicFontTables, CopiesTheDefaultAndAdditionalFonts) {
   TCSortTables tables;
-  tables.build("My Music", " Bravura , Leland,");
+  tables.build("My Music", " House Glyphs , Studio Glyphs,");
   const auto* defaultFont = tables.find("My Music");
   ASSERT_NE(defaultFont, nullptr);
   EXPECT_EQ(defaultFont->section, 1);  // the number 1, not "1"
   EXPECT_EQ(defaultFont->ranks, tables.find("Engraver Font Set")->ranks);
-  for (const char* copy : {"Bravura", "Leland", "Toccata", "Jazz"}) {
+  for (const char* copy : {"House Glyphs", "Studio Glyphs", "Toccata", "Jazz"}) {
     SCOPED_TRACE(copy);
     ASSERT_NE(tables.find(copy), nullptr);
     EXPECT_EQ(tables.find(copy)->section, '5');

@@ -18,7 +18,7 @@ bool matches(const std::vector<uint8_t>& data, records::Field<int16_t> field, in
 }  // namespace
 
 TTextExpressions2004::TTextExpressions2004(host::FinaleHost& finale, host::compat::RecordAccess& records)
-    : finale_(finale), io_(finale, records) {}
+    : io_(finale, records) {}
 
 void TTextExpressions2004::load(uint32_t version) {
   version_ = std::max(version, newer::kVersion);

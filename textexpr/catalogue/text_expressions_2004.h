@@ -45,7 +45,6 @@ class TTextExpressions2004 {
   bool write(TTxtExprRec2004& definition);
 
  private:
-  host::FinaleHost& finale_;
   ExpressionRecords io_;
   uint32_t version_ = records::expression_definition2004::kNewerFlavourVersion;
   std::vector<TTxtExprRec2004> definitions_;
