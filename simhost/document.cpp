@@ -144,7 +144,7 @@ bool Document::operator==(const Document& other) const {
                       [](const Staff& x, const Staff& y) { return x.id == y.id && x.name == y.name; });
   };
   return records_ == other.records_ && frames_ == other.frames_ && sameStaves(staves_, other.staves_) &&
-         measureCount_ == other.measureCount_;
+         measureCount_ == other.measureCount_ && fonts_ == other.fonts_;
 }
 
 }  // namespace simhost

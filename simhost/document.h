@@ -68,6 +68,11 @@ class Document {
   int32_t measureCount() const { return measureCount_; }
   void setMeasureCount(int32_t count);
 
+  // --- the font table: names (Windows-1252) by font number. Plug-ins only read
+  // it, so changes are not journalled.
+  const std::map<int32_t, std::string>& fonts() const { return fonts_; }
+  void setFont(int32_t number, std::string name) { fonts_[number] = std::move(name); }
+
   // --- undo journal: while recording, every mutator appends what it replaced
   void startRecording();
   std::vector<Change> stopRecording();
@@ -85,6 +90,7 @@ class Document {
   std::vector<Staff> staves_;
   std::vector<int32_t> staffIds_;  // the staves' ids in slot order: a short scan finds a slot
   int32_t measureCount_ = 0;
+  std::map<int32_t, std::string> fonts_;
   int32_t nextEntryNumber_ = 1;
   bool recording_ = false;
   std::vector<Change> journal_;

@@ -8,6 +8,7 @@
 
 #include "simhost/document_file.h"
 #include "simhost/document_json_common.h"
+#include "simhost/stored_records.h"
 #include "simhost/text_encoding.h"
 
 namespace simhost {
@@ -83,12 +84,13 @@ class Reader {
 
   Document read(const Json& root) {
     const Place top;
-    expectMembers(root, top, {"format", "version", "staves", "measureCount", "records", "frames"});
+    expectMembers(root, top, {"format", "version", "staves", "measureCount", "fonts", "records", "frames"});
     readFormat(root, top);
     readStaves(required(root, top, "staves"), top / "staves");
     measureCount_ = int32_t(integer(required(root, top, "measureCount"), top / "measureCount", 0, kMaxMeasures,
                                     "the measure count"));
     document_.setMeasureCount(measureCount_);
+    if (root.contains("fonts")) readFonts(root["fonts"], top / "fonts");
     readRecords(required(root, top, "records"), top / "records");
     readFrames(required(root, top, "frames"), top / "frames");
     return std::move(document_);
@@ -226,6 +228,22 @@ class Reader {
     }
   }
 
+  // ------------------------------------------------------------ fonts
+
+  void readFonts(const Json& value, const Place& place) {
+    for (size_t i = 0; i < list(value, place).size(); ++i) {
+      const Json& item = value[i];
+      const Place at = place / i;
+      expectMembers(item, at, {"number", "name"});
+      const int32_t number =
+          int32_t(integer(required(item, at, "number"), at / "number", 0, kInt32Max, "a font number"));
+      std::string name = text(required(item, at, "name"), at / "name");
+      if (name.empty()) fail(at / "name", "a font has a name");
+      if (document_.fonts().contains(number)) fail(at / "number", "font " + std::to_string(number) + " is given twice");
+      document_.setFont(number, std::move(name));
+    }
+  }
+
   // ------------------------------------------------------------ records
 
   void readRecords(const Json& value, const Place& place) {
@@ -233,7 +251,7 @@ class Reader {
     for (size_t i = 0; i < list(value, place).size(); ++i) {
       const Json& item = value[i];
       const Place at = place / i;
-      expectMembers(item, at, {"tag", "key1", "key2", "inci", "size", "fields", "otherBytes"});
+      expectMembers(item, at, {"tag", "form", "key1", "key2", "inci", "size", "fields", "otherBytes"});
       const Json& tagValue = required(item, at, "tag");
       if (!tagValue.is_string()) fail(at / "tag", "expected a tag text, found " + describeValue(tagValue));
       const auto tag = records::tagFromText(tagValue.get<std::string>());
@@ -241,8 +259,17 @@ class Reader {
       const records::RecordKind* kind = records::findRecordKind(*tag);
       if (!kind) fail(at / "tag", "unknown record tag '" + tagValue.get<std::string>() + "'");
 
+      // 'SODT' names its form; the newer one is stored under a tag of its own.
       RecordKey key;
       key.tag = *tag;
+      if (*tag == records::expression_definition::kTag) {
+        const Json& form = required(item, at, "form");
+        const auto formTag = form.is_string() ? definitionTagOfForm(form.get<std::string>()) : std::nullopt;
+        if (!formTag) fail(at / "form", "expected \"older\" or \"newer\", found " + describeValue(form));
+        key.tag = *formTag;
+      } else if (item.contains("form")) {
+        fail(at / "form", "only a 'SODT' record has a form");
+      }
       key.key1 = int32_t(integer(required(item, at, "key1"), at / "key1", kInt32Min, kInt32Max, "a record key"));
       if (item.contains("key2")) key.key2 = int32_t(integer(item["key2"], at / "key2", kInt32Min, kInt32Max, "a record key"));
       if (item.contains("inci")) key.inci = int32_t(integer(item["inci"], at / "inci", kInt32Min, kInt32Max, "a record key"));
@@ -251,17 +278,23 @@ class Reader {
         fail(at, "record " + recordName(key) + " is given twice (first at " + (place / it->second).text() + ")");
 
       size_t size = kind->size;
-      if (item.contains("size")) {
+      if (kind->variableLength) {
+        // A record of variable length always says how long it is.
+        const size_t minimum = minimumStoredSize(key.tag);
+        size = size_t(integer(required(item, at, "size"), at / "size", int64_t(minimum), kind->size,
+                              "a '" + records::tagToText(*tag) + "' record size"));
+      } else if (item.contains("size")) {
         size = size_t(integer(item["size"], at / "size", 1, kind->size, "a record size"));
         if (size != kind->size && size != kind->olderSize)
           fail(at / "size", "a '" + records::tagToText(*tag) + "' record has " + std::to_string(kind->size) +
                                 (kind->olderSize ? " or " + std::to_string(kind->olderSize) : std::string()) + " bytes");
       }
+      const std::span<const FieldDesc> fields = storedFields(key.tag);
       Bytes bytes(size, 0);
-      if (item.contains("fields")) readFields(item["fields"], at / "fields", bytes.data(), size, kind->fields, {});
+      if (item.contains("fields")) readFields(item["fields"], at / "fields", bytes.data(), size, fields, {});
       if (item.contains("otherBytes")) {
         Coverage covered(size, false);
-        coverFields(covered, kind->fields, 0);
+        coverFields(covered, fields, 0);
         readOtherBytes(item["otherBytes"], at / "otherBytes", bytes, std::move(covered));
       }
       document_.setRecord(key, std::move(bytes));

@@ -5,6 +5,7 @@
 
 #include "simhost/document_file.h"
 #include "simhost/document_json_common.h"
+#include "simhost/stored_records.h"
 #include "simhost/text_encoding.h"
 
 namespace simhost {
@@ -85,6 +86,7 @@ class Writer {
     text += "  \"version\": " + std::to_string(kFormatVersion) + ",\n";
     text += "  \"staves\": " + listText(staves(document), 2) + ",\n";
     text += "  \"measureCount\": " + std::to_string(document.measureCount()) + ",\n";
+    if (!document.fonts().empty()) text += "  \"fonts\": " + listText(fontLines(document), 2) + ",\n";
     text += "  \"records\": " + listText(recordLines(document), 2) + ",\n";
     text += "  \"frames\": " + listText(frameTexts(document), 2) + "\n";
     return text + "}\n";
@@ -112,25 +114,43 @@ class Writer {
     return object;
   }
 
+  std::vector<std::string> fontLines(const Document& document) const {
+    std::vector<std::string> lines;
+    for (const auto& [number, name] : document.fonts()) {
+      if (name.empty()) fail("/fonts/" + std::to_string(lines.size()), "font " + std::to_string(number) + " has no name");
+      Json item;
+      item["number"] = number;
+      item["name"] = windows1252ToUtf8(name);
+      lines.push_back(oneLine(item));
+    }
+    return lines;
+  }
+
   std::vector<std::string> recordLines(const Document& document) const {
     std::vector<std::string> lines;
     for (const auto& [key, bytes] : document.records()) {
       const std::string place = "/records/" + std::to_string(lines.size());
-      const records::RecordKind* kind = records::findRecordKind(key.tag);
+      const records::RecordKind* kind = storedKind(key.tag);
       if (!kind) fail(place, "record " + recordName(key) + " is of no record kind the file format knows");
-      if (bytes.size() != kind->size && (kind->olderSize == 0 || bytes.size() != kind->olderSize))
+      if (!isStoredSize(key.tag, bytes.size())) {
+        const std::string sizes = kind->variableLength
+                                      ? std::to_string(minimumStoredSize(key.tag)) + " to " + std::to_string(kind->size)
+                                      : std::to_string(kind->size) +
+                                            (kind->olderSize ? " or " + std::to_string(kind->olderSize) : std::string());
         fail(place, "record " + recordName(key) + " has " + std::to_string(bytes.size()) + " bytes; its kind has " +
-                        std::to_string(kind->size) +
-                        (kind->olderSize ? " or " + std::to_string(kind->olderSize) : std::string()));
+                        sizes);
+      }
+      const std::span<const FieldDesc> fields = storedFields(key.tag);
       Json item;
-      item["tag"] = records::tagToText(key.tag);
+      item["tag"] = records::tagToText(kind->tag);
+      if (kind->tag == records::expression_definition::kTag) item["form"] = definitionFormName(key.tag);
       item["key1"] = key.key1;
       item["key2"] = key.key2;
       item["inci"] = key.inci;
-      if (bytes.size() != kind->size) item["size"] = bytes.size();
-      item["fields"] = fieldsJson(bytes.data(), bytes.size(), kind->fields);
+      if (bytes.size() != kind->size || kind->variableLength) item["size"] = bytes.size();
+      item["fields"] = fieldsJson(bytes.data(), bytes.size(), fields);
       Coverage covered(bytes.size(), false);
-      coverFields(covered, kind->fields, 0);
+      coverFields(covered, fields, 0);
       if (Json other = otherBytesJson(bytes, covered); !other.empty()) item["otherBytes"] = std::move(other);
       lines.push_back(oneLine(item));
     }

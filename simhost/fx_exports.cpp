@@ -54,7 +54,8 @@ std::span<const Export> exports() {
       NV_EXPORT(ScrollTo),        NV_EXPORT(GetShowLayer),     NV_EXPORT(GetMaxLayers),
       NV_EXPORT(ExecuteMenuItem), NV_EXPORT(GetFinalePath),    NV_EXPORT(SlotToInst),
       NV_EXPORT(InstToSlot),      NV_EXPORT(GetKeySig),        NV_EXPORT(GetMeasureDuration),
-      NV_EXPORT(AlertMessage),
+      NV_EXPORT(AlertMessage),    NV_EXPORT(FontNumToName),    NV_EXPORT(FontNameToNum),
+      NV_EXPORT(GetCurrentPartID),
   };
   return table;
 }

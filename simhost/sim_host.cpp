@@ -8,6 +8,7 @@
 
 #include "host/records/record_kinds.h"
 #include "simhost/document_queries.h"
+#include "simhost/stored_records.h"
 
 namespace simhost {
 
@@ -17,10 +18,6 @@ SimHost* gActiveHost = nullptr;
 
 // Finale's release years by host version number; numbers at or above the last
 // step count their major byte from 1995.
-
-bool isRecordSize(const records::RecordKind& kind, uint32_t size) {
-  return size == kind.size || (kind.olderSize != 0 && size == kind.olderSize);
-}
 
 int32_t keyInSlot(const RecordKey& key, int32_t slot) {
   return slot == fx::kKey1 ? key.key1 : slot == fx::kKey2 ? key.key2 : key.inci;
@@ -93,11 +90,27 @@ void SimHost::setLayerShown(int32_t layer, bool shown) {
 
 // --- records
 
+std::optional<uint32_t> SimHost::storedTagOf(uint32_t tag) const {
+  if (tag != records::expression_definition::kTag || callVersion_ < kNewerDefinitionVersion) return tag;
+  if (versionYear() < kNewerDefinitionYear) return std::nullopt;
+  return kNewerDefinitionTag;
+}
+
 int32_t SimHost::LoadEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, void* buffer, uint32_t* size) {
   const records::RecordKind* kind = records::findRecordKind(tag);
-  if (!kind || !size) return 0;
-  const Bytes* stored = document_.record(RecordKey{tag, key1, key2, inci});
+  const std::optional<uint32_t> storedTag = storedTagOf(tag);
+  if (!kind || !size || !storedTag) return 0;
+  const Bytes* stored = document_.record(RecordKey{*storedTag, key1, key2, inci});
   if (!stored) return 0;
+  if (kind->variableLength) {
+    // A size query answers the stored length; a buffer must hold all of it.
+    if (buffer) {
+      if (*size < stored->size()) return 0;
+      std::memcpy(buffer, stored->data(), stored->size());
+    }
+    *size = uint32_t(stored->size());
+    return 1;
+  }
   if (!buffer) {
     *size = kind->size;
     return 1;
@@ -119,13 +132,20 @@ int32_t SimHost::LoadEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inc
 
 int32_t SimHost::SaveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, const void* buffer, uint32_t size) {
   const records::RecordKind* kind = records::findRecordKind(tag);
-  if (!kind || !buffer || !isRecordSize(*kind, size)) return 0;
-  const RecordKey key{tag, key1, key2, inci};
+  const std::optional<uint32_t> storedTag = storedTagOf(tag);
+  if (!kind || !buffer || !storedTag || !isStoredSize(*storedTag, size)) return 0;
+  const RecordKey key{*storedTag, key1, key2, inci};
   const Bytes* stored = document_.record(key);
-  // The older layout is a prefix: the rest of a stored record stays as it is.
-  Bytes bytes = stored ? *stored : Bytes{};
-  bytes.resize(kind->size, 0);
-  std::memcpy(bytes.data(), buffer, size);
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  Bytes bytes;
+  if (kind->variableLength) {
+    bytes.assign(in, in + size);
+  } else {
+    // The older layout is a prefix: the rest of a stored record stays as it is.
+    bytes = stored ? *stored : Bytes{};
+    bytes.resize(kind->size, 0);
+    std::memcpy(bytes.data(), buffer, size);
+  }
   if (stored && *stored == bytes) return 1;
   document_.setRecord(key, std::move(bytes));
   changedDocument();
@@ -135,19 +155,21 @@ int32_t SimHost::SaveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inc
 int32_t SimHost::CreateEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, int32_t newKeySlot,
                              const void* buffer, uint32_t size, int32_t* newKey) {
   const records::RecordKind* kind = records::findRecordKind(tag);
-  if (!kind || !buffer || !newKey || !isRecordSize(*kind, size)) return 0;
+  const std::optional<uint32_t> storedTag = storedTagOf(tag);
+  if (!kind || !buffer || !newKey || !storedTag || !isStoredSize(*storedTag, size)) return 0;
   if (newKeySlot != fx::kKey1 && newKeySlot != fx::kKey2 && newKeySlot != fx::kInci) return 0;
 
   // Records of the tag whose other two keys equal the given ones; the keys before
   // the chosen slot narrow the range, the ones after it are compared.
-  RecordKey key{tag, key1, key2, inci};
-  RecordKey from{tag, INT32_MIN, INT32_MIN, INT32_MIN};
+  RecordKey key{*storedTag, key1, key2, inci};
+  RecordKey from{*storedTag, INT32_MIN, INT32_MIN, INT32_MIN};
   if (newKeySlot != fx::kKey1) from.key1 = key1;
   if (newKeySlot == fx::kInci) from.key2 = key2;
   std::optional<int32_t> highest;
   for (auto it = document_.records().lower_bound(from); it != document_.records().end(); ++it) {
     const RecordKey& k = it->first;
-    if (k.tag != tag || (newKeySlot != fx::kKey1 && k.key1 != key1) || (newKeySlot == fx::kInci && k.key2 != key2))
+    if (k.tag != *storedTag || (newKeySlot != fx::kKey1 && k.key1 != key1) ||
+        (newKeySlot == fx::kInci && k.key2 != key2))
       break;
     RecordKey others = k;
     setKeyInSlot(others, newKeySlot, keyInSlot(key, newKeySlot));
@@ -162,8 +184,9 @@ int32_t SimHost::CreateEData(uint32_t tag, int32_t key1, int32_t key2, int32_t i
   }
   setKeyInSlot(key, newKeySlot, chosen);
 
-  Bytes bytes(kind->size, 0);
-  std::memcpy(bytes.data(), buffer, size);
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  Bytes bytes(in, in + size);
+  if (!kind->variableLength) bytes.resize(kind->size, 0);
   document_.setRecord(key, std::move(bytes));
   changedDocument();
   *newKey = chosen;
@@ -172,7 +195,11 @@ int32_t SimHost::CreateEData(uint32_t tag, int32_t key1, int32_t key2, int32_t i
 
 int32_t SimHost::DeleteEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci) {
   if (!records::findRecordKind(tag)) return 0;
-  if (!document_.eraseRecord(RecordKey{tag, key1, key2, inci})) return 0;
+  bool erased = document_.eraseRecord(RecordKey{tag, key1, key2, inci});
+  // A definition goes in both its forms.
+  if (tag == records::expression_definition::kTag)
+    erased = document_.eraseRecord(RecordKey{kNewerDefinitionTag, key1, key2, inci}) || erased;
+  if (!erased) return 0;
   changedDocument();
   return 1;
 }
@@ -349,5 +376,28 @@ int32_t SimHost::AlertMessage(const char* text) {
   log(fx::FunctionId::AlertMessage, 0, 0, text);
   return 1;
 }
+
+// --- fonts and parts
+
+int32_t SimHost::FontNumToName(int32_t number, char* name, uint32_t size) {
+  if (!name || size == 0) return 0;
+  name[0] = '\0';
+  auto found = document_.fonts().find(number);
+  if (found == document_.fonts().end() || found->second.size() + 1 > size) return 0;
+  std::memcpy(name, found->second.c_str(), found->second.size() + 1);
+  return 1;
+}
+
+int32_t SimHost::FontNameToNum(const char* name, int32_t* number) {
+  if (!name || !number) return 0;
+  for (const auto& [fontNumber, fontName] : document_.fonts())
+    if (fontName == name) {
+      *number = fontNumber;
+      return 1;
+    }
+  return 0;
+}
+
+int32_t SimHost::GetCurrentPartID() { return currentPart_; }
 
 }  // namespace simhost

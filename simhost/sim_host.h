@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,15 +100,25 @@ class SimHost {
   void resetCallCounts() { calls_.fill(0); }
   // The interface version the plug-in passed with its last call of that function.
   uint32_t lastVersionArgument(fx::FunctionId function) const { return versions_[size_t(function)]; }
-  // Counts one FX_ call (the exports call this before forwarding).
+  // Counts one FX_ call (the exports call this before forwarding). Its version
+  // argument chooses the form of 'SODT' the record functions serve.
   void noteCall(fx::FunctionId function, uint32_t version) {
     ++calls_[size_t(function)];
     versions_[size_t(function)] = version;
+    callVersion_ = version;
   }
+
+  // --- the view: 0 is the score, else the part shown
+  void setCurrentPart(int32_t partId) { currentPart_ = partId; }
 
   // --- the FX_ functions, without the trailing interface version.
   // Records: the tag must be in the record-kind catalogue. Sizes are the kind's
-  // size or its older size (which reads and writes the shared prefix).
+  // size or its older size (which reads and writes the shared prefix); a record
+  // of a variable-length kind keeps the length it was saved with (at least the
+  // kind's minimum, at most its size), a load answers that length and refuses a
+  // buffer too small for it. 'SODT' is served in its older form below version
+  // argument 0x09000000, in its newer form from there on (refused by hosts before
+  // 2004); deleting a definition deletes both forms.
   int32_t LoadEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, void* buffer, uint32_t* size);
   int32_t SaveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, const void* buffer, uint32_t size);
   int32_t CreateEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, int32_t newKeySlot, const void* buffer,
@@ -148,9 +159,18 @@ class SimHost {
   int32_t GetMeasureDuration(int32_t measure);
   int32_t AlertMessage(const char* text);
 
+  // The document's font table. A name is refused when the buffer cannot hold it
+  // with its terminator; names compare exactly.
+  int32_t FontNumToName(int32_t number, char* name, uint32_t size);
+  int32_t FontNameToNum(const char* name, int32_t* number);
+  int32_t GetCurrentPartID();
+
  private:
   // A change made outside any block cannot be undone and ends the history.
   void changedDocument();
+  // The document tag a record call of `tag` addresses at the current version
+  // argument; nothing when this host does not have that form.
+  std::optional<uint32_t> storedTagOf(uint32_t tag) const;
   void log(fx::FunctionId function, int32_t first = 0, int32_t second = 0, std::string text = {});
 
   Document document_;
@@ -158,6 +178,8 @@ class SimHost {
   WorkingFrames frames_;
   MassEdits massEdits_;
   uint32_t versionNumber_ = fx::kInterfaceVersion;
+  uint32_t callVersion_ = fx::kInterfaceVersion;
+  int32_t currentPart_ = 0;
   int16_t viewIndicator_ = 0;
   RegionRecord selection_{};
   std::array<bool, kLayers> layerShown_{true, true, true, true};

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "host/records/layouts.h"
 #include "simhost/document_builder.h"
+#include "simhost/stored_records.h"
 #include "tests/simhost/temp_folder.h"
 
 namespace {
@@ -73,6 +75,27 @@ std::vector<DamagedCase> damagedCases() {
   return {
       {"truncated", valid.substr(0, valid.size() / 2), "line ", "unexpected end of input"},
       {"empty file", "", "line 1, column 1", "unexpected end of input"},
+      {"definition without its form", documentText({.records = R"([{"tag": "SODT", "key1": 1, "size": 20}])"}),
+       "/records/0", "the member 'form' is missing"},
+      {"definition of an unknown form",
+       documentText({.records = R"([{"tag": "SODT", "form": "oldest", "key1": 1, "size": 20}])"}), "/records/0/form",
+       "expected \"older\" or \"newer\""},
+      {"form on another record", documentText({.records = R"([{"tag": "txbl", "form": "older", "key1": 1, "size": 2}])"}),
+       "/records/0/form", "only a 'SODT' record has a form"},
+      {"variable length without a size", documentText({.records = R"([{"tag": "txbl", "key1": 1}])"}), "/records/0",
+       "the member 'size' is missing"},
+      {"newer definition shorter than its block",
+       documentText({.records = R"([{"tag": "SODT", "form": "newer", "key1": 1, "size": 35}])"}), "/records/0/size",
+       "'SODT' record size"},
+      {"text longer than a text can be", documentText({.records = R"([{"tag": "txbl", "key1": 1, "size": 32001}])"}),
+       "/records/0/size", "'txbl' record size"},
+      {"font given twice",
+       documentText({.head = R"("format": "noctavo-document", "version": 1,
+           "fonts": [{"number": 3, "name": "A"}, {"number": 3, "name": "B"}])"}),
+       "/fonts/1/number", "font 3 is given twice"},
+      {"font without a name",
+       documentText({.head = R"("format": "noctavo-document", "version": 1, "fonts": [{"number": 3, "name": ""}])"}),
+       "/fonts/0/name", "a font has a name"},
       {"not a document", documentText({.head = R"("format": "score", "version": 1)"}), "/format",
        "not a document file"},
       {"long text cut for the message",
@@ -227,6 +250,22 @@ Document awkwardDocument() {
   frame[ex::noteOffset(5)] = 0xAB;              // first entry: slot 5 is unused
   frame[ex::kSize + ex::kSize - 1] = 0xCD;      // second entry, a rest: last byte
   document.setFrame({3, 1, 1}, frame);
+
+  // Records of variable length: both forms of one text expression definition
+  // (their lengths differ) and a text block's text, bytes beyond any field included.
+  Bytes olderDefinition(records::expression_definition::sizeForText(3), 0);
+  records::expression_definition::fontWord.set(olderDefinition.data(), int16_t(2 | (14 << 8)));
+  std::memcpy(olderDefinition.data() + records::expression_definition::kTextOffset, "f\xFCr", 3);
+  document.setRecord({records::expression_definition::kTag, 4, 0, 0}, olderDefinition);
+  Bytes newerDefinition(records::expression_definition2004::sizeForDescription(5), 0);
+  records::expression_definition2004::textBlock.set(newerDefinition.data(), 9);
+  newerDefinition[20] = 0xEE;
+  std::memcpy(newerDefinition.data() + records::expression_definition2004::kDescriptionOffset, "loud!", 5);
+  document.setRecord({simhost::kNewerDefinitionTag, 4, 0, 0}, newerDefinition);
+  const std::string text = "^nfx(0)f\xFCr";
+  document.setRecord({records::block_text::kTag, 9, 0, 0}, Bytes(text.c_str(), text.c_str() + text.size() + 1));
+  document.setFont(0, "Maestrale");
+  document.setFont(7, "B\xF6hm Serif");
   return document;
 }
 
@@ -242,6 +281,10 @@ TEST(DocumentFile, SaveThenLoadKeepsEveryByte) {
   EXPECT_THAT(text, HasSubstr("\"name\": \"Fl\xC3\xB6te \xE2\x82\xAC \xC2\x81\""));
   EXPECT_THAT(text, HasSubstr("\"otherBytes\": {\"5\": \"7f\", \"101\": \"01\"}"));
   EXPECT_THAT(text, HasSubstr("\"size\": 24"));
+  EXPECT_THAT(text, HasSubstr("{\"number\": 7, \"name\": \"B\xC3\xB6hm Serif\"}"));
+  EXPECT_THAT(text, HasSubstr("\"tag\": \"SODT\", \"form\": \"older\", \"key1\": 4"));
+  EXPECT_THAT(text, HasSubstr("\"tag\": \"SODT\", \"form\": \"newer\", \"key1\": 4"));
+  EXPECT_THAT(text, HasSubstr("\"tag\": \"txbl\", \"key1\": 9, \"key2\": 0, \"inci\": 0, \"size\": 11"));
 
   simhost::saveDocument(loaded, folder / "again.json");
   EXPECT_EQ(readFile(folder / "again.json"), text);

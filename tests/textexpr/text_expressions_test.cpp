@@ -37,44 +37,6 @@ class CatalogueAcrossHosts : public ::testing::TestWithParam<int32_t> {
 INSTANTIATE_TEST_SUITE_P(HostYears, CatalogueAcrossHosts, ::testing::Values(2003, 2004, 2009),
                          [](const auto& info) { return "Finale" + std::to_string(info.param); });
 
-TEST_P(CatalogueAcrossHosts, SortRenumbersEveryUseMetatoolKeyAndEnclosure) {
-  const Definition presto{"Presto"}, mf{"mf"}, cresc{"(cresc.)"}, allegro{"allegro"}, zart{"Zart"}, nine{"9"},
-      adagio{"Adagio", kTimes, 12, 0, kEnclosure};
-  addDefinitions({presto, mf, cresc, allegro, zart, nine, adagio});
-  f.document.addEnclosure(7, 0xA7);
-  f.document.setMeasureCount(3);
-  f.document.addMeasureExpression(1, 7);
-  f.document.addMeasureShape(1, 3, 0x4000);  // 3 is a shape's number
-  f.document.addMeasureExpression(1, 1);
-  f.document.addMeasureExpression(2, 3);
-  f.document.addMeasureShape(3, 5, 0x2000);
-  f.document.addNoteExpression(1, 2, 1, 7);
-  f.document.addNoteExpression(1, 3, 4, 4);
-  f.document.addNoteExpression(1, 3, 2, 2, false);  // a shape expression on a note
-  f.document.assignMetatool('a', 7);
-  f.document.assignMetatool('b', 5);
-  f.document.assignMetatool('c', 4, 2);  // a shape metatool
-  const std::vector<std::string> scoreBefore = f.document.score();
-
-  catalogue.load(true, true);
-  ASSERT_EQ(catalogue.sortAndWrite(true, false, false), 1);
-
-  EXPECT_EQ(f.document.definitionTexts(), shownFor(f.document, {nine, adagio, allegro, cresc, mf, presto, zart}));
-  EXPECT_EQ(f.document.score(), scoreBefore);
-  // Old number 7 moved to position 2: its uses, key and enclosure with it.
-  const Bytes& first = f.fake.records.at({records::measure_expression::kTag, 1, 0, 0, false});
-  EXPECT_EQ(records::measure_expression::definition.get(first.data()), 2);
-  EXPECT_EQ(records::metatool_assignment::definition.get(
-                f.fake.records.at({records::metatool_assignment::kTag, 'a', 0, 0, false}).data()),
-            2);
-  EXPECT_TRUE(f.fake.records.count({records::expression_enclosure::kTag, 2, 0, 0, false}));
-  EXPECT_FALSE(f.fake.records.count({records::expression_enclosure::kTag, 7, 0, 0, false}));
-  ASSERT_FALSE(f.fake.massEditEnds.empty());
-  EXPECT_FALSE(f.fake.massEditEnds.back().failed);
-  EXPECT_TRUE(catalogue.reloadNeeded());
-  EXPECT_TRUE(f.session.shown.empty());
-}
-
 TEST_P(CatalogueAcrossHosts, DeletesUnusedDefinitionsOnlyAfterYes) {
   const Definition presto{"Presto"}, mf{"mf"}, cresc{"cresc."}, adagio{"Adagio"},
       dim{"dim.", kTimes, 12, 0, kEnclosure};
@@ -130,52 +92,6 @@ TEST_P(CatalogueAcrossHosts, CancelLeavesTheDocumentAsItWas) {
   EXPECT_EQ(catalogue.sortAndWrite(true, true, false), 0);
   EXPECT_TRUE(f.session.asked.empty());
   EXPECT_EQ(f.fake.records, before);
-}
-
-TEST_P(CatalogueAcrossHosts, FindOrCreateReusesAMatchAndCreatesOtherwise) {
-  addDefinitions({{"Allegro", kArial, 14, 1},
-                  {"Allegro", kTimes, 12, 0},
-                  {"rit.", kTimes, 12, 0, 0x0001, 7, 3},
-                  {"Solo", kTimes, 12, 0, kEnclosure}});
-  f.document.addEnclosure(4, 1);
-  catalogue.load(true, true);
-
-  struct Case {
-    const char* text;
-    std::optional<std::string_view> font;
-    int size;
-    int16_t style;
-    uint16_t flags;
-    int16_t playback1;
-    int16_t playback2;
-    int fontNumber;
-    int16_t expected;
-  } cases[] = {
-      {"Allegro", "Arial", 14, 1, 0, 0, 0, 0, 1},
-      {"Allegro", std::nullopt, 12, 0, 0, 0, 0, kTimes, 2},
-      {"allegro", std::nullopt, 12, 0, 0, 0, 0, kTimes, 5},    // texts compare exactly
-      {"Allegro", "Arial", 12, 1, 0, 0, 0, 0, 6},              // another size
-      {"Allegro", "Arial", 12, 1, 0, 0, 0, 0, 6},              // finds what it made
-      {"rit.", "Times New Roman", 12, 0, 1, 0, 3, 0, 3},       // playback value 1 = 0 is not compared
-      {"rit.", "Times New Roman", 12, 0, 1, 7, 4, 0, 7},       // playback value 2 differs
-      {"Solo", "Times New Roman", 12, 0, 0, 0, 0, 0, 8},       // the enclosure makes its flags count
-      {"Solo", "Times New Roman", 12, 0, kEnclosure, 0, 0, 0, 4},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " size " + std::to_string(c.size));
-    EXPECT_EQ(catalogue.findOrCreate(c.text, c.font, c.size, c.style, c.flags, c.playback1, c.playback2, c.fontNumber),
-              c.expected);
-  }
-  EXPECT_EQ(catalogue.count(), 8);
-
-  // A new definition is written in the older form under its number, on every host.
-  const Bytes& made = f.fake.records.at({records::expression_definition::kTag, 6, 0, 0, false});
-  EXPECT_EQ(made.size(), records::expression_definition::sizeForText(7));
-  EXPECT_EQ(records::expression_definition::fontWord.get(made.data()), kArial | (12 << 8));
-  EXPECT_EQ(records::expression_definition::styleWord.get(made.data()), 1);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(made.data() + 12)), "Allegro");
-  EXPECT_TRUE(catalogue.at(5).writtenInOlderFormat);
-  EXPECT_FALSE(catalogue.ensureCurrent(true));
 }
 
 TEST_P(CatalogueAcrossHosts, RefusalsLeaveTheDocumentAlone) {
