@@ -140,7 +140,7 @@ TEST(HostTextRecords, FontTableAndCurrentPart) {
   EXPECT_EQ(p.fx.FontNumToName(4, name, sizeof name), 0);
   EXPECT_STREQ(name, "");
   std::strcpy(name, "old");
-  EXPECT_EQ(p.fx.FontNumToName(5, name, 11), 0);  // the name has 11 characters
+  EXPECT_EQ(p.fx.FontNumToName(5, name, 10), 0);  // the name has 10 characters
   EXPECT_STREQ(name, "");
   EXPECT_EQ(p.fx.FontNumToName(5, nullptr, 32), 0);
   number = -1;

@@ -165,7 +165,7 @@ class CatalogueOnSimHost : public ::testing::TestWithParam<int32_t> {
                                      ? shownText(number)
                                      : "type " + std::to_string(type) + " number " + std::to_string(number)));
       } else if (key.tag == records::expression_enclosure::kTag) {
-        lines.push_back(where + "enclosure " + std::to_string(bytes[0]) + " of " + shownText(key.key1));
+        lines.push_back("enclosure " + std::to_string(bytes[0]) + " of " + shownText(key.key1));  // moves with its number
       }
     }
     std::sort(lines.begin(), lines.end());
