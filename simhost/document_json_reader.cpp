@@ -257,11 +257,13 @@ class Reader {
           fail(at / "size", "a '" + records::tagToText(*tag) + "' record has " + std::to_string(kind->size) +
                                 (kind->olderSize ? " or " + std::to_string(kind->olderSize) : std::string()) + " bytes");
       }
+      // A header record (a beat chart's key2 = 0) names fields of its own.
+      const std::span<const FieldDesc> fields = records::fieldsAt(*kind, key.key2);
       Bytes bytes(size, 0);
-      if (item.contains("fields")) readFields(item["fields"], at / "fields", bytes.data(), size, kind->fields, {});
+      if (item.contains("fields")) readFields(item["fields"], at / "fields", bytes.data(), size, fields, {});
       if (item.contains("otherBytes")) {
         Coverage covered(size, false);
-        coverFields(covered, kind->fields, 0);
+        coverFields(covered, fields, 0);
         readOtherBytes(item["otherBytes"], at / "otherBytes", bytes, std::move(covered));
       }
       document_.setRecord(key, std::move(bytes));

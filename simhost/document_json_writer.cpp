@@ -128,9 +128,9 @@ class Writer {
       item["key2"] = key.key2;
       item["inci"] = key.inci;
       if (bytes.size() != kind->size) item["size"] = bytes.size();
-      item["fields"] = fieldsJson(bytes.data(), bytes.size(), kind->fields);
+      item["fields"] = fieldsJson(bytes.data(), bytes.size(), records::fieldsAt(*kind, key.key2));
       Coverage covered(bytes.size(), false);
-      coverFields(covered, kind->fields, 0);
+      coverFields(covered, records::fieldsAt(*kind, key.key2), 0);
       if (Json other = otherBytesJson(bytes, covered); !other.empty()) item["otherBytes"] = std::move(other);
       lines.push_back(oneLine(item));
     }
