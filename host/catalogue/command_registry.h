@@ -5,11 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "framework/options/option_types.h"
 #include "host/catalogue/command_code.h"
-
-namespace framework {
-struct OptionValues;  // the 30 option value slots of one command
-}
 
 namespace host::catalogue {
 
@@ -21,7 +18,7 @@ struct CommandRequest {
   int32_t variant = 0;        // kernel: index of the per-command tables; forms: 0
   bool shift = false;         // Shift held: run without the options dialog
   bool mayShowDialog = true;
-  const framework::OptionValues* overrides = nullptr;  // values to use instead of the stored ones
+  const options::OptionValues* overrides = nullptr;  // values to use instead of the stored ones
   bool run = true;
 };
 

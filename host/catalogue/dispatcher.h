@@ -28,7 +28,7 @@ struct DispatchCall {
   int32_t code = 0;
   bool shift = false;
   bool mayShowDialog = true;
-  const framework::OptionValues* overrides = nullptr;
+  const options::OptionValues* overrides = nullptr;
   bool run = true;
 };
 

@@ -61,9 +61,9 @@ class DispatcherTest : public ::testing::Test {
 
 TEST_F(DispatcherTest, FormAndKernelCodesReachTheirHandlersWithTheCallersFlags) {
   registerAll();
-  // Only the address of the override record travels; any object stands in for it.
-  const int overrideRecord = 0;
-  const auto* overrides = reinterpret_cast<const framework::OptionValues*>(&overrideRecord);
+  // Only the address of the override record travels.
+  const options::OptionValues overrideRecord{};
+  const auto* overrides = &overrideRecord;
   ASSERT_TRUE(dispatcher.dispatch(DispatchCall{77, 3, true, false, overrides, false}));
   ASSERT_TRUE(dispatcher.dispatch(DispatchCall{78, 129, false, true, nullptr, true}));
   ASSERT_TRUE(dispatch(206));
