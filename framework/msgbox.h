@@ -38,8 +38,8 @@ class TMsgDlg : public NVForm {
 
 class Messages {
  public:
-  static constexpr const char* kShowValue = "ShowMessagesV2";
-  static constexpr const char* kAnswerValue = "LastAnswersV2";
+  static constexpr std::string_view kShowValue = options::registry::kShowMessages;
+  static constexpr std::string_view kAnswerValue = options::registry::kLastAnswers;
 
   explicit Messages(FormContext& context) : context_(context) {}
 

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "framework/form_context.h"
+#include "framework/options/registry_values.h"
 #include "platform/forms/form.h"
 
 namespace framework {
@@ -26,7 +27,7 @@ namespace framework {
 class NVForm : public forms::Form {
  public:
   // The settings key every form state lives under.
-  static constexpr const char* kSettingsKey = "Software\\OSTRALIN";
+  static constexpr std::string_view kSettingsKey = options::registry::kSettingsKey;
 
   NVForm(FormContext& context, std::string name);
 
@@ -42,6 +43,8 @@ class NVForm : public forms::Form {
 
   // --- the state string
   std::string stateText();
+  // The placement part of the state string: "P" left "," top "S" width "," height.
+  std::string placementText() const;
   // Applies a state string. Stops at the first entry that is out of range or not
   // accepted (and then, with fallBack, restores the defaults); returns false when it
   // stopped. Positions and the active page are restored only with restorePosition,

@@ -90,14 +90,18 @@ std::string NVForm::componentValue(const forms::Component& component, bool& alwa
   return {};
 }
 
+std::string NVForm::placementText() const {
+  return "P" + std::to_string(left()) + "," + std::to_string(top()) + "S" + std::to_string(width()) + "," +
+         std::to_string(height());
+}
+
 std::string NVForm::stateText() {
   std::string state;
   const int numbers = customNumber(0);
   for (int i = 1; i <= numbers; ++i) state += "C" + std::to_string(customNumber(i)) + ".";
   const int texts = customNumber(-1);
   for (int j = 1; j <= texts; ++j) state += "T" + replaced(customText(j), '.', kDotMark) + ".";
-  state += "P" + std::to_string(left()) + "," + std::to_string(top()) + "S" + std::to_string(width()) + "," +
-           std::to_string(height());
+  state += placementText();
   for (int i = 0; i < componentCount(); ++i) {
     bool always = false;
     const std::string value = componentValue(component(i), always);

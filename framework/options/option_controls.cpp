@@ -124,6 +124,10 @@ bool numbersWithinRange(const DescriptorBlock& block, int language, int preset, 
   return true;
 }
 
+bool storedContentUsable(const DescriptorBlock& block, int language, int preset, const OptionDialogContent& content) {
+  return contentFitsDialog(block, language, content) && numbersWithinRange(block, language, preset, content);
+}
+
 int32_t pitchFieldValue(std::string_view text, const NoteNameToMidi& noteNameToMidi) {
   int32_t value = noteNameToMidi(text);
   std::string spelling(text);
@@ -132,30 +136,34 @@ int32_t pitchFieldValue(std::string_view text, const NoteNameToMidi& noteNameToM
   return value;
 }
 
+TData readOptionValue(const OptionDescriptor& d, int preset, const TData& field, const NoteNameToMidi& noteNameToMidi) {
+  TData slot;
+  switch (controlKind(d)) {
+    case ControlKind::VerticalRadioGroup:
+    case ControlKind::HorizontalRadioGroup: slot.value = field.value; break;
+    case ControlKind::CheckBox: slot.value = field.value == 1 ? 1 : 0; break;
+    case ControlKind::TextField: slot.text = field.text; break;
+    case ControlKind::PitchField:
+      if (!noteNameToMidi) throw std::logic_error("a pitch option needs the host's note-name conversion");
+      slot.text = field.text;
+      slot.value = pitchFieldValue(field.text, noteNameToMidi);
+      break;
+    case ControlKind::NumberField:
+      slot.value = clampToRange(numberFieldValue(d, preset, field), d.minimum, d.maximum);
+      break;
+    case ControlKind::List:
+    case ControlKind::RowBlockHead: break;
+  }
+  return slot;
+}
+
 OptionValues readOptionValues(const DescriptorBlock& block, int language, int preset,
                               const OptionDialogContent& content, const NoteNameToMidi& noteNameToMidi) {
   OptionValues values{};
   const int count = controlCount(block, language);
   for (int i = 0; i < count; ++i) {
-    const OptionDescriptor& d = block[static_cast<size_t>(i)];
-    const TData& field = content.fields[static_cast<size_t>(i)];
-    TData& slot = values[static_cast<size_t>(i)];
-    switch (controlKind(d)) {
-      case ControlKind::VerticalRadioGroup:
-      case ControlKind::HorizontalRadioGroup: slot.value = field.value; break;
-      case ControlKind::CheckBox: slot.value = field.value == 1 ? 1 : 0; break;
-      case ControlKind::TextField: slot.text = field.text; break;
-      case ControlKind::PitchField:
-        if (!noteNameToMidi) throw std::logic_error("a pitch option needs the host's note-name conversion");
-        slot.text = field.text;
-        slot.value = pitchFieldValue(field.text, noteNameToMidi);
-        break;
-      case ControlKind::NumberField:
-        slot.value = clampToRange(numberFieldValue(d, preset, field), d.minimum, d.maximum);
-        break;
-      case ControlKind::List:
-      case ControlKind::RowBlockHead: break;
-    }
+    const auto at = static_cast<size_t>(i);
+    values[at] = readOptionValue(block[at], preset, content.fields[at], noteNameToMidi);
   }
   return values;
 }

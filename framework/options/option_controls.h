@@ -63,6 +63,10 @@ bool contentFitsDialog(const DescriptorBlock& block, int language, const OptionD
 // [minimum, maximum]. A stored state that fails this is replaced by the defaults.
 bool numbersWithinRange(const DescriptorBlock& block, int language, int preset, const OptionDialogContent& content);
 
+// Whether content restored from a stored state may stay in the dialog: it fits the
+// dialog and every number lies within its range. Otherwise all defaults come back.
+bool storedContentUsable(const DescriptorBlock& block, int language, int preset, const OptionDialogContent& content);
+
 // The host's conversion of a pitch name to a MIDI note number.
 using NoteNameToMidi = std::function<int32_t(std::string_view)>;
 
@@ -70,9 +74,13 @@ using NoteNameToMidi = std::function<int32_t(std::string_view)>;
 // per doubled "##" and lowered by one per doubled "bb" after the first character.
 int32_t pitchFieldValue(std::string_view text, const NoteNameToMidi& noteNameToMidi);
 
-// Reads every control into option values, as OK does: radio index, check box 0/1,
-// text, clamped number (the preset value when unreadable); lists and the row block
-// head give 0. A block with a pitch field needs noteNameToMidi.
+// Reads one control's content into its option value, as OK does: radio index, check
+// box 0/1, text, clamped number (the preset value when unreadable); lists and the row
+// block head give 0. A pitch field needs noteNameToMidi.
+TData readOptionValue(const OptionDescriptor& descriptor, int preset, const TData& field,
+                      const NoteNameToMidi& noteNameToMidi = {});
+
+// readOptionValue for every control of the block.
 OptionValues readOptionValues(const DescriptorBlock& block, int language, int preset,
                               const OptionDialogContent& content, const NoteNameToMidi& noteNameToMidi = {});
 

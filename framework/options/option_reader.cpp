@@ -21,9 +21,7 @@ OptionDialogContent OptionReader::initialContent(int variant, int preset, const 
   OptionDialogContent defaults = defaultContent(runBlock, language_, preset);
   if (overridesGiven) return defaults;
   std::optional<OptionDialogContent> stored = store_.load(variant, preset, runBlock, language_, defaults);
-  if (!stored || !contentFitsDialog(runBlock, language_, *stored) ||
-      !numbersWithinRange(runBlock, language_, preset, *stored))
-    return defaults;
+  if (!stored || !storedContentUsable(runBlock, language_, preset, *stored)) return defaults;
   return std::move(*stored);
 }
 

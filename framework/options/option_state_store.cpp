@@ -31,13 +31,13 @@ std::optional<OptionDialogContent> OptionStateStore::load(int variant, int prese
   const std::optional<std::string> state =
       settings_.readText(registry::kSettingsKey, optionStateValueName(variant, preset));
   if (!state || state->empty()) return std::nullopt;
-  return codec_.decode(block, language, *state, defaults);
+  return codec_.decode(variant, block, language, *state, defaults);
 }
 
 bool OptionStateStore::save(int variant, int preset, const DescriptorBlock& block, int language,
                             const OptionDialogContent& content) const {
   return settings_.writeText(registry::kSettingsKey, optionStateValueName(variant, preset),
-                             codec_.encode(block, language, content));
+                             codec_.encode(variant, block, language, content));
 }
 
 }  // namespace options

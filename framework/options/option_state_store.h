@@ -24,15 +24,18 @@ std::string optionStateValueNameForCode(int32_t code);
 
 // Turns the options dialog's content into its stored state text and back. The
 // dialog's state text is the form base's (placement followed by control values);
-// this seam connects to it.
+// the options dialog's codec (framework/options_dialog) builds the dialog to write
+// and read it, so a read without a dialog sees exactly what the dialog stored.
 class OptionStateCodec {
  public:
   virtual ~OptionStateCodec() = default;
-  // The state text of a dialog built from `block` in `language` holding `content`.
-  virtual std::string encode(const DescriptorBlock& block, int language, const OptionDialogContent& content) const = 0;
+  // The state text of variant's dialog built from `block` in `language` holding `content`.
+  virtual std::string encode(int variant, const DescriptorBlock& block, int language,
+                             const OptionDialogContent& content) const = 0;
   // The content a stored state text gives, starting from `defaults` (what the built
   // dialog holds). Nothing when the text does not fit the dialog.
-  virtual std::optional<OptionDialogContent> decode(const DescriptorBlock& block, int language, std::string_view state,
+  virtual std::optional<OptionDialogContent> decode(int variant, const DescriptorBlock& block, int language,
+                                                    std::string_view state,
                                                     const OptionDialogContent& defaults) const = 0;
 };
 

@@ -50,7 +50,7 @@ TEST_F(OptionReaderTest, WithNothingStoredReadsThePresetDefaultsAndStoresThem) {
   EXPECT_EQ(result.values[23].value, -14); // horizontal offset
   EXPECT_EQ(result.values[18].text, "");
   EXPECT_EQ(result.activeSheet, 1);
-  EXPECT_EQ(stored(kAlign, 1), codec.encode(descriptorBlock(kAlign), 0, defaultContent(descriptorBlock(kAlign), 0, 1)));
+  EXPECT_EQ(stored(kAlign, 1), codec.encode(kAlign, descriptorBlock(kAlign), 0, defaultContent(descriptorBlock(kAlign), 0, 1)));
 }
 
 TEST_F(OptionReaderTest, StoredStateComesBackAndIsStoredAgainUnchanged) {
@@ -91,7 +91,7 @@ TEST_F(OptionReaderTest, ANumberOutOfRangeRestoresEveryDefault) {
     EXPECT_EQ(options.alignHotkeyStep(), 15) << c.text;
     EXPECT_EQ(options.selectionListHeight(), 205) << c.text;
     EXPECT_EQ(stored(kProgram, 1),
-              codec.encode(descriptorBlock(kProgram), 0, defaultContent(descriptorBlock(kProgram), 0, 1)))
+              codec.encode(kProgram, descriptorBlock(kProgram), 0, defaultContent(descriptorBlock(kProgram), 0, 1)))
         << "the defaults replace the bad state";
   }
 }

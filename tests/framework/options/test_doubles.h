@@ -49,7 +49,7 @@ class MemorySettingsStore : public platform::SettingsStore {
 // tests never hold "|" or "=". A text that does not split that way does not fit.
 class FieldListCodec : public OptionStateCodec {
  public:
-  std::string encode(const DescriptorBlock& block, int language, const OptionDialogContent& content) const override {
+  std::string encode(int, const DescriptorBlock& block, int language, const OptionDialogContent& content) const override {
     std::string state = std::to_string(content.activePage) + "|" + content.placement + "|";
     for (int i = 0; i < controlCount(block, language); ++i) {
       const TData& field = content.fields[static_cast<size_t>(i)];
@@ -58,7 +58,7 @@ class FieldListCodec : public OptionStateCodec {
     return state;
   }
 
-  std::optional<OptionDialogContent> decode(const DescriptorBlock& block, int language, std::string_view state,
+  std::optional<OptionDialogContent> decode(int, const DescriptorBlock& block, int language, std::string_view state,
                                             const OptionDialogContent& defaults) const override {
     std::vector<std::string> parts;
     size_t start = 0;

@@ -1,0 +1,18 @@
+#pragma once
+// A picture of a form for a browser: every control that shows at its computed
+// position (absolute positioning, pixels as the form model holds them), with its
+// caption and value, so that a person can check a layout. A form with tab pages is
+// drawn once per visible page, with that page in front. A table after the pictures
+// lists every component, shown or not, with its class, place, state and value.
+#include <string>
+
+namespace forms {
+class Form;
+}
+
+namespace simhost {
+
+// The page, as UTF-8 HTML. The form's active page is put back afterwards.
+std::string formToHtml(forms::Form& form);
+
+}  // namespace simhost

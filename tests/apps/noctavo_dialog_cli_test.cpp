@@ -1,0 +1,134 @@
+// noctavo dialog: a command's options dialog drawn as an HTML page, run as a user
+// would run the program.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/options/descriptor_blocks.h"
+#include "framework/options/option_controls.h"
+#include "framework/options_dialog/caption_markup.h"
+#include "simhost/text_encoding.h"
+#include "tests/simhost/temp_folder.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing_support::readFile;
+using testing_support::TempFolder;
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string quoted(const std::string& argument) {
+  std::string text = "'";
+  for (char c : argument) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return text + "'";
+}
+
+CliRun runNoctavo(const TempFolder& folder, const std::vector<std::string>& arguments) {
+  std::string command = quoted(NOCTAVO_CLI);
+  for (const std::string& argument : arguments) command += " " + quoted(argument);
+  command += " >" + quoted((folder / "out").string()) + " 2>" + quoted((folder / "err").string());
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(folder / "out"), readFile(folder / "err")};
+}
+
+std::string htmlText(const std::string& windows1252) {
+  std::string out;
+  for (char c : simhost::windows1252ToUtf8(windows1252)) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+// Every option's label (or radio choices), control and sheet must be on the page.
+void expectEveryControl(const std::string& page, int variant, int language) {
+  const options::DescriptorBlock& block = options::descriptorBlock(variant);
+  const int count = options::controlCount(block, language);
+  ASSERT_GT(count, 0);
+  for (int i = 0; i < count; ++i) {
+    const framework::CaptionMarkup markup = framework::parseCaption(block[static_cast<size_t>(i)].caption(language));
+    EXPECT_THAT(page, HasSubstr("title=\"Option" + std::to_string(i) + "\" style=\"left:")) << "option " << i;
+    if (markup.opensSheet) {
+      EXPECT_THAT(page, HasSubstr(htmlText(markup.sheetTitle))) << "option " << i;
+    }
+    if (markup.hasChoices) {
+      for (const std::string& choice : markup.choices) EXPECT_THAT(page, HasSubstr(htmlText(choice))) << "option " << i;
+    } else {
+      EXPECT_THAT(page, HasSubstr(">" + htmlText(markup.label) + "<")) << "option " << i;
+    }
+  }
+}
+
+TEST(NoctavoDialogCli, AlignMoveAndProgramOptionsArePaintedWithEveryControl) {
+  TempFolder folder;
+  const struct {
+    std::string code;
+    int variant;
+    int language;
+    const char* title;
+  } cases[] = {
+      {"129", 29, 0, "Align/Move 2.51"},
+      {"121", 21, 0, "Options 2.51"},
+      {"121", 21, 1, "Optionen 2.51"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = (folder / ("dialog" + c.code + std::to_string(c.language) + ".html")).string();
+    std::vector<std::string> arguments = {"dialog", c.code, "--html", file};
+    if (c.language == 1) arguments.insert(arguments.end(), {"--lang", "de"});
+    const CliRun run = runNoctavo(folder, arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.title));
+    const std::string page = readFile(file);
+    EXPECT_THAT(page, HasSubstr("<!DOCTYPE html>"));
+    EXPECT_THAT(page, HasSubstr(c.title));
+    EXPECT_THAT(page, HasSubstr("title=\"OKBtn\" style=\"left:"));
+    EXPECT_THAT(page, HasSubstr("title=\"CancelBtn\" style=\"left:"));
+    expectEveryControl(page, c.variant, c.language);
+  }
+}
+
+TEST(NoctavoDialogCli, BadUsageAndCommandsWithoutADialogExitWithStatus2) {
+  TempFolder folder;
+  const std::string file = (folder / "page.html").string();
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"dialog"}, "expected a command code and --html FILE"},
+      {{"dialog", "129"}, "expected a command code and --html FILE"},
+      {{"dialog", "abc", "--html", file}, "is not a command code"},
+      {{"dialog", "129", "--html"}, "--html needs a value"},
+      {{"dialog", "129", "--lang", "fr", "--html", file}, "unknown language 'fr'"},
+      {{"dialog", "129", "--html", file, "extra"}, "unexpected argument 'extra'"},
+      {{"dialog", "99", "--html", file}, "is not the code of a command with options"},
+      {{"dialog", "5", "--html", file}, "is not the code of a command with options"},
+      {{"dialog", "101", "--html", file}, "has no options dialog"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = runNoctavo(folder, c.arguments);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+  }
+  EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is written on bad usage";
+
+  const CliRun unwritable = runNoctavo(folder, {"dialog", "129", "--html", (folder / "no/such/folder.html").string()});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_THAT(unwritable.err, HasSubstr("cannot write"));
+
+  const CliRun help = runNoctavo(folder, {"--help"});
+  EXPECT_THAT(help.out, HasSubstr("dialog CODE"));
+}
+
+}  // namespace
