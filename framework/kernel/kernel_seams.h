@@ -8,14 +8,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/options/option_types.h"
+#include "framework/options_dialog/dialog_kernel.h"
 #include "host/records/layouts.h"
 #include "platform/handles.h"
 
 namespace framework::kernel {
 
 class TMiscKernel;
+using framework::KernelStaff;
 
 using RegionRecord = std::array<uint8_t, records::region::kSize>;
 
@@ -101,10 +104,13 @@ class KernelDialog {
 };
 
 // The score's staff systems, instruments and groups, made for the bodies that
-// need them and freed with the kernel.
+// need them (and for the options dialog's staff lists) and freed with the kernel.
 class StaffModel {
  public:
   virtual ~StaffModel() = default;
+  // The staves in score order, each with the group it belongs to.
+  virtual std::vector<KernelStaff> staves() const = 0;
+  virtual std::vector<std::string> groupNames() const = 0;
 };
 
 }  // namespace framework::kernel

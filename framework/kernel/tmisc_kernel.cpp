@@ -378,6 +378,16 @@ Keystrokes* TMiscKernel::keystrokes() {
   return keystrokes_.get();
 }
 
+std::vector<KernelStaff> TMiscKernel::staves() {
+  StaffModel* model = staffModel_ ? staffModel_.get() : createStaffModel();
+  return model ? model->staves() : std::vector<KernelStaff>{};
+}
+
+std::vector<std::string> TMiscKernel::staffGroupNames() {
+  StaffModel* model = staffModel_ ? staffModel_.get() : createStaffModel();
+  return model ? model->groupNames() : std::vector<std::string>{};
+}
+
 StaffModel* TMiscKernel::createStaffModel() {
   staffModel_.reset();
   if (env_.staffModels) staffModel_ = env_.staffModels(*this);

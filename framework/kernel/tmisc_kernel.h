@@ -36,7 +36,7 @@ inline constexpr int16_t kDone = 1;
 inline constexpr int16_t kEmptyRegion = 2;
 }  // namespace result
 
-class TMiscKernel : public std::enable_shared_from_this<TMiscKernel> {
+class TMiscKernel : public std::enable_shared_from_this<TMiscKernel>, public OptionsDialogKernel {
  public:
   explicit TMiscKernel(KernelEnvironment& environment);
   virtual ~TMiscKernel();
@@ -58,7 +58,6 @@ class TMiscKernel : public std::enable_shared_from_this<TMiscKernel> {
   const std::string& optionText(int index) const { return values_.at(static_cast<size_t>(index)).text; }
   options::SubOptionValues& subValues() { return subValues_; }
   std::vector<options::TData>& rowValues() { return rowValues_; }
-  std::vector<uint8_t>& selectionList() { return selectionList_; }
   int activeTab() const { return activeTab_; }
   void setActiveTab(int tabPlusOne) { activeTab_ = tabPlusOne; }
 
@@ -122,6 +121,19 @@ class TMiscKernel : public std::enable_shared_from_this<TMiscKernel> {
   void setOptionsDialog(KernelDialog* dialog) { dialog_ = dialog; }
   KernelDialog* optionsDialog() const { return dialog_; }
 
+  // ---- what the options dialog asks of its kernel
+  void rememberVariant(int variant) override { variant_ = variant; }
+  void setDialog(TDActOpt* dialog) override { builtDialog_ = dialog; }
+  TDActOpt* builtOptionsDialog() const { return builtDialog_; }
+  void setActiveSheet(int sheetPlusOne) override { activeTab_ = sheetPlusOne; }
+  std::vector<uint8_t>& selectionList() override { return selectionList_; }
+  // From the staff model, made on first use; empty without one.
+  std::vector<KernelStaff> staves() override;
+  std::vector<std::string> staffGroupNames() override;
+  // No command of this build changes the defaults the Defaults button restores.
+  void adjustDefaults(int, int, options::OptionValues&, options::SubOptionValues&, std::vector<options::TData>&, int,
+                      int) override {}
+
   // The name of the host undo block of a variant: its first-preset caption in the
   // language without the first "..." and the first "&" ("NV Align/Move" for 129).
   static std::string undoBlockName(int variant, int32_t language);
@@ -160,6 +172,7 @@ class TMiscKernel : public std::enable_shared_from_this<TMiscKernel> {
   bool rerun_ = false;
   platform::WindowHandle mainWindow_ = 0;
   KernelDialog* dialog_ = nullptr;
+  TDActOpt* builtDialog_ = nullptr;  // the options dialog while it exists
   bool massEditTool_ = false;
   int step_ = 0;
 

@@ -7,15 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/kernel/kernel_registration.h"
+#include "framework/kernel/tdactopt_runner.h"
 #include "framework/kernel/tmisc_kernel.h"
 #include "framework/msgbox.h"
-#include "framework/options/option_controls.h"
-#include "framework/options/overrides.h"
-#include "framework/options/presets.h"
 #include "host/catalogue/catalogue_state.h"
 #include "host/catalogue/dispatcher.h"
 #include "host/compat/record_access.h"
@@ -92,34 +91,26 @@ struct TestSession : kernel::KernelSession {
   bool stepCommandPending() const override { return stepPending; }
 };
 
-// The options dialog as the kernel sees it: records each request and fills the
-// values the way a confirmed dialog without stored state does (the preset's
-// defaults, with any overrides), then lets the test play the user.
+// The real options dialog on the headless forms, recording what the kernel asked
+// for. A test may decide the outcome itself (a palette, which the dialog cannot
+// open yet) and may play a body's user after the dialog (for commands whose
+// options have no controls yet).
 struct RecordingDialogs : kernel::OptionsDialogRunner {
+  explicit RecordingDialogs(framework::FormContext& forms) : env(forms) {}
+
+  framework::OptionsDialogEnvironment env;
+  kernel::TDActOptRunner dialog{env};
   std::vector<kernel::DialogRequest> requests;
-  kernel::DialogOutcome outcome = kernel::DialogOutcome::Confirmed;
+  std::optional<kernel::DialogOutcome> forced;
   std::function<void(kernel::TMiscKernel&)> user;
   std::shared_ptr<kernel::TMiscKernel> palette;  // the kernel a palette took over
-  options::BlockLookup blocks = options::descriptorBlock;
-  int32_t lang = 0;
 
   kernel::DialogOutcome runDialog(const kernel::DialogRequest& request, kernel::TMiscKernel& k) override {
     requests.push_back(request);
-    const options::DescriptorBlock& block = blocks(request.variant);
-    if (block[0].caption(lang) != nullptr) {
-      const int preset = options::effectivePreset(request.variant, request.preset);
-      const options::DescriptorBlock run = options::blockForRun(block, preset, request.overrides);
-      k.values() = options::readOptionValues(run, lang, preset, options::defaultContent(run, lang, preset));
-    }
-    if (user) user(k);
+    const kernel::DialogOutcome outcome = forced ? *forced : dialog.runDialog(request, k);
+    if (outcome != kernel::DialogOutcome::Cancelled && user) user(k);
     if (outcome == kernel::DialogOutcome::PaletteOpened) palette = k.shared_from_this();
     return outcome;
-  }
-
-  // Whether the last request would show the dialog.
-  bool lastShows() const {
-    const kernel::DialogRequest& r = requests.back();
-    return options::showsOptionsDialog(r.variant, r.preset, r.palette, r.mayShow, r.runWithoutDialog);
   }
 };
 
@@ -146,6 +137,8 @@ struct KernelOnHost : ::testing::Test {
   explicit KernelOnHost(simhost::Document document = chartedScore()) : sim(std::move(document)) {
     sim.activate();
     context.settings = &settings;
+    dialogs.env.versionYear = sim.versionYear();
+    dialogs.env.hostVersionNumber = sim.versionNumber();
     kernel::registerKernel(registry, [this]() -> kernel::KernelEnvironment& { return environment; });
   }
 
@@ -164,6 +157,19 @@ struct KernelOnHost : ::testing::Test {
       for (const std::string& text : dialog.texts) texts.push_back(text);
     return texts;
   }
+  // How many times the options dialog was shown.
+  int optionsDialogsShown() const {
+    int shown = 0;
+    for (const simhost::ShownDialog& dialog : ui.transcript()) shown += dialog.form == "DActOpt" ? 1 : 0;
+    return shown;
+  }
+  // Finale's version for the host, the catalogue and the options dialog.
+  void setHostVersion(uint32_t number) {
+    sim.setVersionNumber(number);
+    catalogue.setHostVersion({number, sim.versionYear()});
+    dialogs.env.versionYear = sim.versionYear();
+    dialogs.env.hostVersionNumber = number;
+  }
   bool showed(std::string_view piece) const {
     for (const std::string& text : shownTexts())
       if (text.find(piece) != std::string::npos) return true;
@@ -180,7 +186,7 @@ struct KernelOnHost : ::testing::Test {
   framework::FormContext context{app};
   framework::Messages messages{context};
   TestSession session{sim};
-  RecordingDialogs dialogs;
+  RecordingDialogs dialogs{context};
   kernel::CommandBodies bodies;
   kernel::KernelEnvironment environment{fx, records, session, messages, dialogs, bodies};
   host::catalogue::CatalogueState catalogue{0, {sim.versionNumber(), sim.versionYear()}};

@@ -145,8 +145,7 @@ TEST_F(KernelRegion, PreconditionsStopBeforeAnythingChanges) {
     seen = {};
     ui.clearTranscript();
     session.hookMessages = 0;
-    sim.setVersionNumber(c.hostVersion);
-    catalogue.setHostVersion({c.hostVersion, sim.versionYear()});
+    setHostVersion(c.hostVersion);
     session.hookInstalled = c.hookInstalled;
     session.massEditTool = c.massEditTool;
     session.invokedWith(&c.selection);

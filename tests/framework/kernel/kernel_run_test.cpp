@@ -69,9 +69,8 @@ class KernelRun : public KernelOnHost {
       return options::descriptorBlock(variant);
     };
     environment.blocks = lookup;
-    dialogs.blocks = lookup;
-    sim.setVersionNumber(0x0D000000);  // Finale 2008: variant 0 runs without its 2009 notice
-    catalogue.setHostVersion({sim.versionNumber(), sim.versionYear()});
+    dialogs.env.blocks = lookup;
+    setHostVersion(0x0D000000);  // Finale 2008: variant 0 runs without its 2009 notice
   }
 };
 
@@ -90,14 +89,16 @@ TEST_F(KernelRun, DialogUseFollowsShiftListOptionsPresetsAndCaptions) {
       {118, false, false, false, false, false}, // a chained command never shows it
       {100, false, true, true, false, true},
       {200, false, true, false, false, false},  // code 200 uses the stored first-preset values
-      {125, false, true, false, false, true},   // no options: the runner returns at once
+      {125, false, true, false, false, false},  // no options: nothing to show
   };
   for (int variant : {0, kListVariant, kJoinRests}) {
     BodyProbe probe;
     ASSERT_TRUE(bodies.setBody(variant, probe.body()));
   }
+  sim.select(regionOf(1, 1, 2, 1));
   for (const Case& c : cases) {
     dialogs.requests.clear();
+    ui.clearTranscript();
     EXPECT_TRUE(invoke(c.code, c.shift, nullptr, c.mayShow)) << c.code;
     ASSERT_EQ(dialogs.requests.size(), 1u) << c.code;
     const kernel::DialogRequest& r = dialogs.requests.back();
@@ -105,10 +106,23 @@ TEST_F(KernelRun, DialogUseFollowsShiftListOptionsPresetsAndCaptions) {
     EXPECT_EQ(r.preset, c.code / 100) << c.code;
     EXPECT_EQ(r.palette, c.palette) << c.code;
     EXPECT_EQ(r.runWithoutDialog, c.withoutDialog) << c.code;
-    if (c.code != 125) {
-      EXPECT_EQ(dialogs.lastShows(), c.shows) << c.code;
-    }
+    EXPECT_EQ(optionsDialogsShown(), c.shows ? 1 : 0) << c.code;
   }
+}
+
+TEST_F(KernelRun, SecondPresetWithoutDialogUsesTheFirstPresetsStoredValues) {
+  std::vector<int32_t> seen;
+  bodies.setBody(0, [&](TMiscKernel& k, int) {
+    seen.push_back(k.option(0));
+    return true;
+  });
+  sim.select(regionOf(1, 1, 1, 1));
+  ui.answer("DActOpt", {simhost::UserAction::type("Option0", "9"), simhost::UserAction::click("OKBtn")});
+  ASSERT_TRUE(invoke(100));
+  ASSERT_TRUE(invoke(200));
+  ASSERT_TRUE(invoke(100, true));
+  EXPECT_EQ(seen, (std::vector<int32_t>{9, 9, 9}));
+  EXPECT_EQ(optionsDialogsShown(), 1);
 }
 
 TEST_F(KernelRun, CancelledDialogRunsNothingAndAPaletteKeepsTheKernelForGo) {
@@ -116,12 +130,13 @@ TEST_F(KernelRun, CancelledDialogRunsNothingAndAPaletteKeepsTheKernelForGo) {
   bodies.setBody(kAlign, probe.body());
   sim.select(regionOf(1, 2, 2, 3));
 
-  dialogs.outcome = DialogOutcome::Cancelled;
+  ui.answer("DActOpt", {simhost::UserAction::click("CancelBtn")});
   EXPECT_FALSE(invoke(129));
+  EXPECT_EQ(optionsDialogsShown(), 1);
   EXPECT_EQ(probe.runs, 0);
   EXPECT_EQ(sim.callCount(fx::FunctionId::StartFinaleEdit), 0u);
 
-  dialogs.outcome = DialogOutcome::PaletteOpened;
+  dialogs.forced = DialogOutcome::PaletteOpened;
   EXPECT_FALSE(invoke(129)) << "a palette run reports no result of its own";
   EXPECT_EQ(probe.runs, 0);
   ASSERT_TRUE(dialogs.palette);

@@ -46,6 +46,16 @@ TEST_F(KernelSpacing, ExpandChangesTheSelectedMeasuresOnlyAndUndoRestoresTheDocu
   EXPECT_TRUE(sim.document() == changed);
 }
 
+TEST_F(KernelSpacing, TheAmountTypedInTheOptionsDialogIsUsed) {
+  sim.select(regionOf(1, 1, 2, 1));
+  ui.answer("DActOpt", {simhost::UserAction::type("Option0", "30"), simhost::UserAction::click("OKBtn")});
+  ASSERT_TRUE(invoke(118));
+  EXPECT_EQ(optionsDialogsShown(), 1);
+  EXPECT_EQ(elementPosition(sim.document(), 1, 4), 185);
+  EXPECT_EQ(barline(sim.document(), 1), 230);
+  EXPECT_EQ(measureWidthOf(sim.document(), 1), 254);
+}
+
 TEST_F(KernelSpacing, CancelInTheProgressKeepsFinishedMeasuresAndFailsTheMassEdit) {
   const simhost::Document before = sim.document();
   sim.select(regionOf(1, 1, 2, 4));
@@ -117,8 +127,7 @@ TEST_F(KernelSpacing, BeatChartRefreshOnOldHostsFollowsTheEnforceOption) {
   for (const Case& c : cases) {
     poster.posted.clear();
     ui.clearTranscript();
-    sim.setVersionNumber(c.hostVersion);
-    catalogue.setHostVersion({c.hostVersion, sim.versionYear()});
+    setHostVersion(c.hostVersion);
     options::OptionValues hotkey{};
     hotkey[0].value = 20;
     hotkey[1].value = c.enforceRefresh;

@@ -112,7 +112,7 @@ TEST_F(RegionEngine, SearchCommandsCloseWithALineOfTheirOwn) {
   EXPECT_EQ(dialog.lines, (std::vector<std::string>{"No changes detected."}));
 
   // Compare's "Read" button on its palette.
-  dialogs.outcome = kernel::DialogOutcome::PaletteOpened;
+  dialogs.forced = kernel::DialogOutcome::PaletteOpened;
   dialog.lines.clear();
   EXPECT_FALSE(invoke(163));
   ASSERT_TRUE(dialogs.palette);
