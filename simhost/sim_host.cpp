@@ -17,14 +17,6 @@ SimHost* gActiveHost = nullptr;
 
 // Finale's release years by host version number; numbers at or above the last
 // step count their major byte from 1995.
-struct YearStep {
-  uint32_t below;
-  int32_t year;
-};
-constexpr YearStep kVersionYears[] = {
-    {0x04000000, 1997}, {0x05000000, 1998}, {0x06000000, 2000},
-    {0x07000000, 2001}, {0x08000000, 2002}, {0x09000000, 2003},
-};
 
 bool isRecordSize(const records::RecordKind& kind, uint32_t size) {
   return size == kind.size || (kind.olderSize != 0 && size == kind.olderSize);
@@ -39,12 +31,6 @@ void setKeyInSlot(RecordKey& key, int32_t slot, int32_t value) {
 }
 
 }  // namespace
-
-int32_t versionYearOf(uint32_t versionNumber) {
-  for (const YearStep& step : kVersionYears)
-    if (versionNumber < step.below) return step.year;
-  return int32_t(versionNumber >> 24) + 1995;
-}
 
 SimHost::SimHost() = default;
 

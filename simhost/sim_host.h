@@ -17,14 +17,15 @@
 #include "simhost/document.h"
 #include "simhost/mass_edit.h"
 #include "simhost/undo_history.h"
+#include "host/plugin/version_year.h"
 #include "simhost/working_frames.h"
 
 namespace simhost {
 
 using RegionRecord = std::array<uint8_t, records::region::kSize>;
 
-// Finale's release year for a host version number (there was no 1999 release).
-int32_t versionYearOf(uint32_t versionNumber);
+// Finale's release year for a host version number: the same rule the plug-in uses.
+using host::plugin::versionYearOf;
 
 // A host call that leaves the document alone, or marks a block or mass edit,
 // as the log keeps it: the function, up to two of its numbers, its text.

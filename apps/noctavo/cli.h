@@ -24,6 +24,8 @@ struct Subcommand {
 std::span<const Subcommand> subcommands();
 
 int runShow(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+int runMenu(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
 int runDialog(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace noctavo::cli

@@ -19,7 +19,11 @@ void printHelp(std::ostream& out) {
          "Commands:\n";
   for (const Subcommand& command : subcommands()) {
     const std::string usage = std::string(command.name) + " " + std::string(command.arguments);
-    out << "  " << usage << std::string(usage.size() < 16 ? 16 - usage.size() : 1, ' ') << command.summary << "\n";
+    // Long usage lines put the summary on a line of its own.
+    if (usage.size() < 16)
+      out << "  " << usage << std::string(16 - usage.size(), ' ') << command.summary << "\n";
+    else
+      out << "  " << usage << "\n" << std::string(18, ' ') << command.summary << "\n";
   }
   out << "\n"
          "Exit status: 0 on success, 1 when the work failed, 2 on bad usage or bad input.\n";

@@ -1,12 +1,11 @@
 // Runs the noctavo program as a user would and checks its exit status and output.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/apps/cli_runner.h"
 #include "tests/simhost/temp_folder.h"
 
 namespace {
@@ -16,32 +15,9 @@ using testing::IsEmpty;
 using testing_support::readFile;
 using testing_support::TempFolder;
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string quoted(const std::string& argument) {
-  std::string text = "'";
-  for (char c : argument) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return text + "'";
-}
-
-CliRun runNoctavo(const std::vector<std::string>& arguments) {
-  TempFolder folder;
-  std::string command = quoted(NOCTAVO_CLI);
-  for (const std::string& argument : arguments) command += " " + quoted(argument);
-  command += " >" + quoted((folder / "out").string()) + " 2>" + quoted((folder / "err").string());
-  const int raw = std::system(command.c_str());
-  CliRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = readFile(folder / "out");
-  run.err = readFile(folder / "err");
-  return run;
-}
-
-const std::string kSonatina = std::string(NOCTAVO_SOURCE_DIR) + "/examples/sonatina.json";
+using cli_testing::CliRun;
+using cli_testing::kSonatina;
+using cli_testing::runNoctavo;
 
 TEST(NoctavoCli, HelpListsTheCommands) {
   for (const char* help : {"--help", "-h", "help"}) {

@@ -1,0 +1,20 @@
+#pragma once
+// Finding a product menu command by what a user types: its code, or its caption
+// as the catalogue has it, with or without the "NV " prefix and the "&" mark.
+#include <string>
+#include <string_view>
+
+#include "host/catalogue/catalogue_state.h"
+
+namespace noctavo::cli {
+
+struct CommandLookup {
+  int recordIndex = -1;  // catalogue record; -1 when not found
+  std::string error;     // why not (UTF-8)
+};
+
+// `text` is UTF-8. Captions are looked up in the session's language first, then
+// in the other one. A caption that two records share is refused as ambiguous.
+CommandLookup findMenuCommand(std::string_view text, host::catalogue::CatalogueState& catalogue);
+
+}  // namespace noctavo::cli

@@ -1,0 +1,68 @@
+#include "apps/noctavo/session_arguments.h"
+
+#include <charconv>
+#include <optional>
+
+#include "simhost/sim_finale.h"
+#include "simhost/text_encoding.h"
+
+namespace noctavo::cli {
+namespace {
+
+std::optional<simhost::MenuLanguage> languageNamed(std::string_view name) {
+  if (name == "en") return simhost::MenuLanguage::english;
+  if (name == "de") return simhost::MenuLanguage::german;
+  if (name == "it") return simhost::MenuLanguage::italian;
+  if (name == "fr") return simhost::MenuLanguage::french;
+  return std::nullopt;
+}
+
+// A release year (2009) or a host version number in hexadecimal (0x0E000000).
+std::optional<uint32_t> versionNumberFrom(std::string_view text) {
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    uint32_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data() + 2, end, number, 16);
+    if (ec != std::errc() || ptr != end || text.size() == 2) return std::nullopt;
+    return number;
+  }
+  int32_t year = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, year);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return simhost::hostVersionNumberOfYear(year);
+}
+
+}  // namespace
+
+OptionResult takeSessionOption(std::span<const std::string> arguments, size_t& index, SessionArguments& session,
+                               std::string& error) {
+  const std::string& option = arguments[index];
+  if (option != "--lang" && option != "--finale-version") return OptionResult::notMine;
+  if (index + 1 >= arguments.size()) {
+    error = option + " needs a value";
+    return OptionResult::bad;
+  }
+  const std::string& value = arguments[++index];
+  if (option == "--lang") {
+    const std::optional<simhost::MenuLanguage> language = languageNamed(value);
+    if (!language) {
+      error = "unknown menu language '" + value + "' (en, de, it or fr)";
+      return OptionResult::bad;
+    }
+    session.language = *language;
+  } else {
+    const std::optional<uint32_t> number = versionNumberFrom(value);
+    if (!number) {
+      error = "'" + value + "' is no Finale version (a release year such as 2009, or a version number such as 0x0E000000)";
+      return OptionResult::bad;
+    }
+    session.versionNumber = *number;
+  }
+  ++index;
+  return OptionResult::taken;
+}
+
+std::string forTerminal(std::string_view text) { return simhost::windows1252ToUtf8(text); }
+
+}  // namespace noctavo::cli

@@ -1,0 +1,10 @@
+#include "simhost/recorded_messages.h"
+
+namespace simhost {
+
+void RecordedMessages::showMessage(std::string_view text, std::string_view title) {
+  shown_.push_back({std::string(text), std::string(title)});
+  if (listener_) listener_(shown_.back());
+}
+
+}  // namespace simhost
