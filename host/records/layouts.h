@@ -153,6 +153,7 @@ inline constexpr Field<uint16_t> flags{6};
 inline constexpr Field<int16_t> reserved{8};
 // flags
 inline constexpr uint16_t kTextExpression = 0x8000;  // clear: a shape expression
+constexpr bool isTextExpression(uint16_t flagsWord) { return (flagsWord & kTextExpression) != 0; }
 inline constexpr uint16_t kBelow = 0x0001;           // measured from the entry's lowest note
 inline constexpr uint16_t kPlacedAbove = 0x0002;     // placed above the staff
 inline constexpr FieldDesc kFields[] = {
@@ -189,6 +190,12 @@ inline constexpr uint16_t kMovedAsWhole = 0x0400;      // positioned once for ev
 inline constexpr uint16_t kStaffPositioned = 0x0800;   // has staff-specific positioning records
 inline constexpr uint16_t kSingleStaff = 0x1000;       // 12-byte form: shows on one staff only
 inline constexpr uint16_t kShapeExpression = 0x6000;   // either bit: a shape expression
+// The one test for "shape expression". A shape expression's number belongs to the
+// shape list and is never counted or renumbered as a text expression's.
+constexpr bool isShapeExpression(uint16_t flagsWord) { return (flagsWord & kShapeExpression) != 0; }
+// The interface versions of the two forms: 12 bytes before 2009, 24 from 2009 on.
+inline constexpr uint32_t kOlderVersion = 0x09000000;
+inline constexpr uint32_t kVersion = 0x0E000000;
 inline constexpr FieldDesc kFields[] = {
     describe("definition", definition), describe("position", position),
     describe("verticalOffset", verticalOffset), describe("flags", flags),
@@ -377,5 +384,92 @@ inline constexpr FieldDesc kFields[] = {
 };
 }  // namespace element
 }  // namespace beatchart
+
+// 'SODT' text expression definition, key1 = definition number. The host keeps it
+// in two forms, chosen by the version argument; both are variable-length.
+// The older form (version 0x08000000): a 12-byte header and the zero-terminated
+// plain text from byte 12.
+namespace expression_definition {
+inline constexpr uint32_t kTag = makeTag("SODT");
+inline constexpr uint32_t kVersion = 0x08000000;
+inline constexpr uint16_t kHeaderSize = 12;
+inline constexpr uint16_t kTextOffset = 12;
+inline constexpr uint16_t kReadSize = 1000;          // the buffer a definition is read into
+inline constexpr Field<int16_t> fontWord{0};         // low byte: font number; high byte (signed): size in points
+inline constexpr Field<int16_t> styleWord{2};        // font effects; 255 is a special style
+inline constexpr Field<int16_t> playback1{4};        // first parameter of the playback effect
+inline constexpr Field<int16_t> playback2{6};        // second parameter of the playback effect
+inline constexpr Field<int16_t> headerWord{8};       // carried unchanged
+inline constexpr Field<uint16_t> flags{10};
+inline constexpr uint16_t kPlaybackTypeMask = 0x00FF;  // 0 none, 1..8, 0xB0, 0xC0, 0xD0, 0xE0
+inline constexpr uint16_t kHasEnclosure = 0x0800;      // an 'otDe' record belongs to the definition
+// Size of a record holding a text of that length (header, text, terminator).
+constexpr uint32_t sizeForText(size_t textLength) { return uint32_t(kHeaderSize + textLength + 1); }
+inline constexpr FieldDesc kFields[] = {
+    describe("fontWord", fontWord),   describe("styleWord", styleWord),
+    describe("playback1", playback1), describe("playback2", playback2),
+    describe("headerWord", headerWord), describe("flags", flags),
+};
+}  // namespace expression_definition
+
+// The newer form of 'SODT' (version 0x09000000 or 0x0E000000, hosts of 2004 and
+// later): a 36-byte block whose first word names the text block holding the
+// formatted text, and the zero-terminated description from byte 34.
+namespace expression_definition2004 {
+inline constexpr uint32_t kTag = expression_definition::kTag;
+inline constexpr uint32_t kVersion = 0x09000000;
+inline constexpr uint32_t kNewerFlavourVersion = 0x0E000000;
+inline constexpr uint16_t kBlockSize = 36;
+inline constexpr uint16_t kDescriptionOffset = 34;
+inline constexpr Field<int16_t> textBlock{0};   // 'SOTX' number of the formatted text; 0 = none yet
+inline constexpr Field<int16_t> value4{4};
+inline constexpr Field<int16_t> value6{6};
+inline constexpr Field<uint16_t> flags{10};     // as the older form's flags word (0x0800 enclosure)
+inline constexpr Field<int16_t> kindWord{12};   // 7 in a definition made from scratch
+inline constexpr int16_t kNewDefinitionKind = 7;
+// The block plus a description of that length and its terminator; never shorter than the block.
+constexpr uint32_t sizeForDescription(size_t descriptionLength) {
+  const size_t size = kDescriptionOffset + descriptionLength + 1;
+  return uint32_t(size < kBlockSize ? kBlockSize : size);
+}
+inline constexpr FieldDesc kFields[] = {
+    describe("textBlock", textBlock), describe("value4", value4), describe("value6", value6),
+    describe("flags", flags),         describe("kindWord", kindWord),
+};
+}  // namespace expression_definition2004
+
+// 'SOTX' text block header (EDTTextBlock2004, 26 bytes, version 0x09000000 and
+// later), key1 = text block number. Carried unchanged; the text is in 'txbl'.
+namespace text_block {
+inline constexpr uint32_t kTag = makeTag("SOTX");
+inline constexpr uint16_t kSize = 26;
+inline constexpr uint32_t kVersion = 0x09000000;
+}  // namespace text_block
+
+// 'txbl' the text of a text block, key1 = the text block's number: Windows-1252
+// text with its text-insert commands ("^font(..)"), zero-terminated, variable-length.
+namespace block_text {
+inline constexpr uint32_t kTag = makeTag("txbl");
+inline constexpr uint16_t kMaxSize = 32000;
+}  // namespace block_text
+
+// 'otDe' enclosure of a text expression definition (12 bytes, carried as they
+// are), key1 = definition number.
+namespace expression_enclosure {
+inline constexpr uint32_t kTag = makeTag("otDe");
+inline constexpr uint16_t kSize = other::kSize;
+}  // namespace expression_enclosure
+
+// 'ot&d' metatool assignment, key1 = key character 1..255.
+namespace metatool_assignment {
+inline constexpr uint32_t kTag = makeTag("ot&d");
+inline constexpr uint16_t kSize = other::kSize;
+inline constexpr Field<int16_t> definition{0};  // the definition the key selects
+inline constexpr Field<int16_t> type{2};        // 1 = text expression; bytes 4..11 zero
+inline constexpr int16_t kTextExpressionType = 1;
+inline constexpr int32_t kFirstKey = 1;
+inline constexpr int32_t kLastKey = 255;
+inline constexpr FieldDesc kFields[] = {describe("definition", definition), describe("type", type)};
+}  // namespace metatool_assignment
 
 }  // namespace records

@@ -23,6 +23,15 @@ constexpr RecordKind kKinds[] = {
     {articulation_definition::kTag, "EDTArticulationDefinition", articulation_definition::kSize, 0,
      articulation_definition::kFields},
     {articulation::kTag, "EDTArticulation", articulation::kSize, 0, articulation::kFields},
+    // Text expression definition: the fields of the newer form; the version
+    // argument below 0x09000000 asks for the older form of the same definition.
+    {expression_definition::kTag, "EDTTextExpression2004", expression_definition::kReadSize, 0,
+     expression_definition2004::kFields, true},
+    {text_block::kTag, "EDTTextBlock2004", text_block::kSize, 0, {}},
+    {block_text::kTag, "text block text", block_text::kMaxSize, 0, {}, true},
+    {expression_enclosure::kTag, "EDTEnclosure", expression_enclosure::kSize, 0, other::kFields},
+    {metatool_assignment::kTag, "metatool assignment", metatool_assignment::kSize, 0,
+     metatool_assignment::kFields},
 };
 // Every "ot.." tag without a row above: a 12-byte other record of six words.
 constexpr RecordKind kOtherRecord{0, "other record", other::kSize, 0, other::kFields};

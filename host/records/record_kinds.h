@@ -17,6 +17,8 @@ struct RecordKind {
   uint16_t size;                   // the newest (stored) layout
   uint16_t olderSize;              // a shorter older layout sharing the same prefix, or 0
   std::span<const FieldDesc> fields;
+  // A record of any length up to `size` (definitions, texts); `olderSize` is then 0.
+  bool variableLength = false;
 };
 
 // Every record kind of the catalogue, in tag order.
