@@ -1,24 +1,20 @@
 // The dynamics study (examples/dynamics.json) on the replacement host: the
-// spacing commands and Align/Move, reached through the exported FX_ functions as
-// in Finale, do their work on it and leave the rest of the score alone.
+// spacing commands and Align/Move, chosen through the dispatcher and run by the
+// kernel against the host's exported FX_ functions, do their work on it and
+// leave the rest of the score alone.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "commands/align/align_body.h"
 #include "commands/align/dynamics_glyphs.h"
-#include "commands/spacing/beat_chart_step.h"
-#include "commands/spacing/record_store.h"
-#include "host/compat/record_access.h"
-#include "host/fx/finale_host.h"
+#include "framework/kernel/connected_bodies.h"
 #include "host/records/layouts.h"
 #include "host/records/record_kinds.h"
 #include "simhost/example_scores.h"
-#include "simhost/fx_exports.h"
-#include "simhost/sim_host.h"
 #include "tests/commands/align/align_fixture.h"
+#include "tests/framework/kernel/kernel_fixture.h"
 
 namespace {
 
@@ -33,27 +29,9 @@ namespace ss = records::smart_shape;
 namespace ex = records::exentry;
 
 constexpr uint32_t kHost2004 = 0x09000000;
-constexpr uint32_t kHost2009 = 0x0E000000;
 constexpr int32_t kViolin = 1, kCello = 2;
 constexpr int32_t kMeasures = 10;
 constexpr int32_t kChartMeasures = 8;  // 9 and 10 are positioned by time
-
-// The host's records as the spacing step reads and writes them.
-class HostRecordStore : public spacing::RecordStore {
- public:
-  explicit HostRecordStore(host::FinaleHost& fx) : fx_(fx) {}
-  bool load(uint32_t tag, int32_t key1, int32_t key2, std::span<uint8_t> bytes) override {
-    uint32_t size = uint32_t(bytes.size());
-    return fx_.LoadEData(tag, key1, key2, 0, bytes.data(), &size) != 0;
-  }
-  bool save(uint32_t tag, int32_t key1, int32_t key2, std::span<const uint8_t> bytes) override {
-    return fx_.SaveEData(tag, key1, key2, 0, bytes.data(), uint32_t(bytes.size())) != 0;
-  }
-  bool remove(uint32_t tag, int32_t key1, int32_t key2) override { return fx_.DeleteEData(tag, key1, key2, 0) != 0; }
-
- private:
-  host::FinaleHost& fx_;
-};
 
 const Bytes& recordOf(const simhost::Document& d, uint32_t tag, int32_t key1, int32_t key2 = 0) {
   const Bytes* bytes = d.record({tag, key1, key2, 0});
@@ -75,44 +53,24 @@ MeasureLayout layoutOf(const simhost::Document& d, int32_t measure) {
   return layout;
 }
 
-struct Study {
-  explicit Study(uint32_t version = kHost2009) : sim(simhost::exampleDynamics()) {
-    sim.setVersionNumber(version);
-    sim.activate();
+// The study open in the replacement host, with the kernel and Align/Move wired
+// as in the plug-in; commands are chosen like menu items, with Shift (their
+// stored values, here the defaults), on every staff and measure.
+class DynamicsStudy : public kernel_test::KernelOnHost {
+ protected:
+  DynamicsStudy() : KernelOnHost(simhost::exampleDynamics()) {
     // The catalogue marks a definition dynamic as the program-wide one does.
     for (const simhost::ExampleExpression& e : simhost::dynamicsStudyExpressions()) {
       const bool musicFont = e.font == "Maestro";
       const bool dynamic = (musicFont && align::isDynamicsGlyphText(e.text, e.font)) || align::namesGradualDynamic(e.text);
       definitions.add(std::string(e.text), dynamic, musicFont, std::string(e.font));
     }
+    framework::kernel::connectAlignMove(bodies, definitions);
   }
 
-  // The generic engine's beat-chart step over every measure, all staves selected.
-  void runSpacing(int32_t variant, const std::vector<int32_t>& options) {
-    spacing::SpacingRun run;
-    HostRecordStore store(fx);
-    const spacing::SelectionBounds all{1, 0, kMeasures, records::region::kToMeasureEnd};
-    for (int32_t measure = 1; measure <= kMeasures; ++measure) {
-      uint8_t record[m::kOlderSize] = {};
-      uint32_t size = sizeof record;
-      ASSERT_TRUE(fx.LoadEData(m::kTag, measure, 0, 0, record, &size));
-      spacing::beatChartStep(variant, options, measure, record, all, store, run);
-    }
-  }
-
-  align::AlignResult runAlign() {
-    namespace r = records::region;
-    align::RegionRecord region{};
-    r::firstSlot.set(region.data(), 1);
-    r::lastSlot.set(region.data(), 2);
-    r::firstMeasure.set(region.data(), 1);
-    r::lastMeasure.set(region.data(), kMeasures);
-    r::endPosition.set(region.data(), r::kToMeasureEnd);
-    fx.StartFinaleEdit("NV Align/Move");
-    const align::AlignResult result =
-        align::alignDynamics({fx, access, sim.versionYear()}, region, align::AlignOptions{}, {}, definitions, messages);
-    fx.EndFinaleEdit();
-    return result;
+  bool runOnEverything(int32_t code) {
+    sim.select(kernel_test::regionOf(1, 1, 2, kMeasures));
+    return invoke(code, true);
   }
 
   const Bytes& record(uint32_t tag, int32_t key1, int32_t key2 = 0) const { return recordOf(sim.document(), tag, key1, key2); }
@@ -129,12 +87,7 @@ struct Study {
     return records::entry_metrics::left.get(metrics);
   }
 
-  simhost::SimHost sim;
-  simhost::HostModuleLoader loader;
-  host::FinaleHost fx{loader};
-  host::compat::RecordAccess access{fx};
   aligntest::TableDefinitions definitions;
-  aligntest::RecordingMessages messages;
 };
 
 // The records that differ between two documents, by tag text and keys.
@@ -150,16 +103,15 @@ std::vector<std::string> changedRecords(const simhost::Document& before, const s
   return changed;
 }
 
-TEST(DynamicsStudy, ExpandSpacingStretchesEveryChartAndTheHostPlacesNotesByIt) {
-  Study s;
-  const simhost::Document original = s.sim.document();
-  const int32_t lastViolinNoteBefore = s.entryLeft(kViolin, 1, 2048);
-  s.runSpacing(spacing::kExpand, {20, 0, 0});
+TEST_F(DynamicsStudy, ExpandSpacingStretchesEveryChartAndTheHostPlacesNotesByIt) {
+  const simhost::Document original = sim.document();
+  const int32_t lastViolinNoteBefore = entryLeft(kViolin, 1, 2048);
+  ASSERT_TRUE(runOnEverything(118));  // by 20
 
   for (int32_t measure = 1; measure <= kChartMeasures; ++measure) {
     SCOPED_TRACE("measure " + std::to_string(measure));
     const MeasureLayout before = layoutOf(original, measure);
-    const MeasureLayout after = layoutOf(s.sim.document(), measure);
+    const MeasureLayout after = layoutOf(sim.document(), measure);
     EXPECT_EQ(after.barline, before.barline + 20);
     EXPECT_EQ(after.width, before.width + 20);
     ASSERT_EQ(after.positions.size(), before.positions.size());
@@ -168,86 +120,84 @@ TEST(DynamicsStudy, ExpandSpacingStretchesEveryChartAndTheHostPlacesNotesByIt) {
       EXPECT_EQ(after.positions.back(), before.positions.back() + 20);
     }
   }
-  for (int32_t measure : {9, 10}) EXPECT_EQ(layoutOf(s.sim.document(), measure).width, layoutOf(original, measure).width) << "positioned by time";
-  EXPECT_EQ(s.entryLeft(kViolin, 1, 2048), lastViolinNoteBefore + 20);
+  for (int32_t measure : {9, 10}) EXPECT_EQ(layoutOf(sim.document(), measure).width, layoutOf(original, measure).width) << "positioned by time";
+  EXPECT_EQ(entryLeft(kViolin, 1, 2048), lastViolinNoteBefore + 20);
 }
 
-TEST(DynamicsStudy, ProportionalityWidensTheSqueezedNotesOfMeasuresOneAndFive) {
-  Study s;
-  const simhost::Document before = s.sim.document();
-  s.runSpacing(spacing::kReduceDist, {70, 0, 0, 0, 500, 400, 60, 1, 2, 10, 40});
+TEST_F(DynamicsStudy, ProportionalityWidensTheSqueezedNotesOfMeasuresOneAndFive) {
+  const simhost::Document before = sim.document();
+  ASSERT_TRUE(runOnEverything(106));
 
   // Measure 1: the first quarter had 34 EVPU against the second's 70; it gets 15 more.
-  const MeasureLayout first = layoutOf(s.sim.document(), 1);
+  const MeasureLayout first = layoutOf(sim.document(), 1);
   EXPECT_EQ(first.positions, (std::vector<int32_t>{24, 73, 143}));
   EXPECT_EQ(first.barline, 235);
   EXPECT_EQ(first.width, 259);
   // Measure 5: the eighth after the dotted quarter gets 7 more.
-  const MeasureLayout fifth = layoutOf(s.sim.document(), 5);
+  const MeasureLayout fifth = layoutOf(sim.document(), 5);
   EXPECT_EQ(fifth.positions, (std::vector<int32_t>{24, 100, 121, 183}));
   EXPECT_EQ(fifth.barline, 243);
-  EXPECT_EQ(changedRecords(before, s.sim.document()),
+  EXPECT_EQ(changedRecords(before, sim.document()),
             (std::vector<std::string>{"SOMS 1/0", "SOMS 5/0", "otBC 1/0", "otBC 1/1", "otBC 1/2", "otBC 1/3",
                                       "otBC 5/0", "otBC 5/2", "otBC 5/3", "otBC 5/4"}));
 }
 
 // Heights in EVPU from the top line: a measure expression's offset, a hairpin's
 // start offset from its line 12 EVPU under the top line (its end keeps its slant).
-int32_t expressionHeight(const Study& s, int32_t measure, int32_t index) {
-  return me::verticalOffset.get(s.record(me::kTag, measure, index).data());
+int32_t expressionHeight(const simhost::Document& d, int32_t measure, int32_t index) {
+  return me::verticalOffset.get(recordOf(d, me::kTag, measure, index).data());
 }
-int32_t hairpinHeight(const Study& s, int32_t shape) {
-  return ss::start.verticalOffset.get(s.record(ss::kTag, shape).data()) - 12;
+int32_t hairpinHeight(const simhost::Document& d, int32_t shape) {
+  return ss::start.verticalOffset.get(recordOf(d, ss::kTag, shape).data()) - 12;
 }
 
-TEST(DynamicsStudy, AlignMovesEachStaffsDynamicsToOneLineAndUndoPutsThemBack) {
-  Study s(kHost2009);
-  const simhost::Document before = s.sim.document();
-  ASSERT_TRUE(s.runAlign().success);
+TEST_F(DynamicsStudy, AlignMovesEachStaffsDynamicsToOneLineAndUndoPutsThemBack) {
+  const simhost::Document before = sim.document();
+  ASSERT_TRUE(runOnEverything(129));
 
   // Violin: mf, f and the two hairpins at their average; "dolce" follows the
   // decrescendo beside it (+3).
-  EXPECT_EQ(expressionHeight(s, 4, 0), -179);
-  EXPECT_EQ(expressionHeight(s, 8, 0), -179);
-  EXPECT_EQ(hairpinHeight(s, 1), -179);
-  EXPECT_EQ(hairpinHeight(s, 2), -179);
-  EXPECT_EQ(expressionHeight(s, 5, 0), -197);
+  EXPECT_EQ(expressionHeight(sim.document(), 4, 0), -179);
+  EXPECT_EQ(expressionHeight(sim.document(), 8, 0), -179);
+  EXPECT_EQ(hairpinHeight(sim.document(), 1), -179);
+  EXPECT_EQ(hairpinHeight(sim.document(), 2), -179);
+  EXPECT_EQ(expressionHeight(sim.document(), 5, 0), -197);
   // Violoncello: the p too close to the staff comes down to the others.
-  EXPECT_EQ(expressionHeight(s, 1, 0), -169);
-  EXPECT_EQ(expressionHeight(s, 4, 1), -169);
-  EXPECT_EQ(hairpinHeight(s, 3), -169);
-  EXPECT_EQ(hairpinHeight(s, 4), -169);
+  EXPECT_EQ(expressionHeight(sim.document(), 1, 0), -169);
+  EXPECT_EQ(expressionHeight(sim.document(), 4, 1), -169);
+  EXPECT_EQ(hairpinHeight(sim.document(), 3), -169);
+  EXPECT_EQ(hairpinHeight(sim.document(), 4), -169);
   // From 2009 on the note-attached records are not the host's; they stay.
-  for (const auto& [key, bytes] : s.sim.document().records())
+  for (const auto& [key, bytes] : sim.document().records())
     if (key.tag == ne::kTag) {
       EXPECT_EQ(*before.record(key), bytes) << "note expression of entry " << key.key1;
     }
-  EXPECT_TRUE(s.messages.shown.empty());
+  EXPECT_TRUE(shownTexts().empty());
 
-  ASSERT_TRUE(s.sim.undo());
-  EXPECT_TRUE(s.sim.document() == before);
+  ASSERT_TRUE(sim.undo());
+  EXPECT_TRUE(sim.document() == before);
 }
 
-TEST(DynamicsStudy, AlignOnA2004HostMeasuresEveryNoteAttachedDynamicThroughTheHostLayout) {
-  Study s(kHost2004);
-  ASSERT_TRUE(s.runAlign().success);
-  EXPECT_EQ(s.sim.callCount(fx::FunctionId::GetEntryMetrics), 4u) << "one call per note-attached expression";
-  EXPECT_EQ(s.sim.callCount(fx::FunctionId::UpdateLayout), 0u) << "every entry could be measured";
-  EXPECT_TRUE(s.messages.shown.empty());
+TEST_F(DynamicsStudy, AlignOnA2004HostMeasuresEveryNoteAttachedDynamicThroughTheHostLayout) {
+  setHostVersion(kHost2004);
+  ASSERT_TRUE(runOnEverything(129));
+  EXPECT_EQ(sim.callCount(fx::FunctionId::GetEntryMetrics), 4u) << "one call per note-attached expression";
+  EXPECT_EQ(sim.callCount(fx::FunctionId::UpdateLayout), 0u) << "every entry could be measured";
+  EXPECT_TRUE(shownTexts().empty());
 
   // Absolute heights: the expression's offset from its note (G4 -72, E4 -96, E5 -12, C3 -60).
   auto noteHeight = [&](int32_t staff, int32_t measure, int32_t position, int32_t noteCentre) {
-    const int32_t number = ex::number.get(s.entry(staff, measure, position));
-    return ne::verticalOffset.get(s.record(ne::kTag, number).data()) + noteCentre;
+    const int32_t number = ex::number.get(entry(staff, measure, position));
+    return ne::verticalOffset.get(record(ne::kTag, number).data()) + noteCentre;
   };
   EXPECT_EQ(noteHeight(kViolin, 1, 0, -72), -166);
   EXPECT_EQ(noteHeight(kViolin, 6, 2048, -96), -166);
   EXPECT_EQ(noteHeight(kViolin, 7, 0, -12), -166);
-  EXPECT_EQ(hairpinHeight(s, 1), -166);
-  EXPECT_EQ(hairpinHeight(s, 2), -166);
+  EXPECT_EQ(hairpinHeight(sim.document(), 1), -166);
+  EXPECT_EQ(hairpinHeight(sim.document(), 2), -166);
   EXPECT_EQ(noteHeight(kCello, 7, 0, -60), -174);
-  EXPECT_EQ(hairpinHeight(s, 3), -174);
-  EXPECT_EQ(hairpinHeight(s, 4), -174);
+  EXPECT_EQ(hairpinHeight(sim.document(), 3), -174);
+  EXPECT_EQ(hairpinHeight(sim.document(), 4), -174);
 }
 
 }  // namespace
