@@ -24,11 +24,17 @@ TEST(DocumentFrames, LookupFollowsEveryChange) {
 
 TEST(DocumentFrames, UnusualKeysAreFoundToo) {
   Document document;
-  for (FrameKey key : {FrameKey{10, 0, 1}, FrameKey{10, 40000, 2}, FrameKey{10, 1, 9}, FrameKey{-5, 1, 1}}) {
+  const FrameKey keys[] = {{10, 0, 1}, {10, 40000, 2}, {10, 1, 9}, {-5, 1, 1}, {0, 1, 1}, {4096, 1, 1}, {5000, 1, 1}};
+  for (FrameKey key : keys) {
     document.setFrame(key, entryBytes(1, 0, 1024));
     EXPECT_NE(document.frame(key), nullptr) << key.staff << "/" << key.measure << "/" << key.layer;
   }
   EXPECT_EQ(document.frame(FrameKey{10, 1, 1}), nullptr);
+  for (FrameKey key : keys) {
+    document.setFrame(key, {});
+    EXPECT_EQ(document.frame(key), nullptr) << key.staff << "/" << key.measure << "/" << key.layer;
+  }
+  EXPECT_TRUE(document.frames().empty());
 }
 
 TEST(DocumentFrames, CopiesAndMovesLookUpTheirOwnFrames) {
