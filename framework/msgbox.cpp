@@ -186,6 +186,12 @@ bool Messages::plainQuestion(const std::string& english, const std::string& germ
   return run(0, box, false) == forms::mrYes;
 }
 
+void Messages::textMessage(const std::string& text, const std::string& title) {
+  TMsgDlg box(context_);
+  box.prepare(TMsgDlg::Mode::Message, text, title, false, false);
+  run(0, box, false);
+}
+
 void Messages::internalError(const std::string& text) {
   TMsgDlg box(context_);
   box.prepare(TMsgDlg::Mode::Message, (context_.german() ? "Interner Fehler: " : "Internal error: ") + text, title(0),

@@ -43,28 +43,51 @@ bool Document::eraseRecord(const RecordKey& key) {
 
 const Bytes* Document::frame(const FrameKey& key) const { return frameIndex_.find(frames_, key); }
 
+Bytes* Document::storedFrame(const FrameKey& key) {
+  // The index only points into frames_, which this non-const document owns.
+  return const_cast<Bytes*>(frameIndex_.find(frames_, key));
+}
+
 void Document::setFrame(const FrameKey& key, Bytes entries) {
-  auto it = frames_.find(key);
+  Bytes* stored = storedFrame(key);
   if (recording_) {
     Change change;
     change.kind = Change::Kind::Frame;
     change.frame = key;
-    if (it != frames_.end()) change.before = std::move(it->second);  // replaced or erased below
+    if (stored) change.before = std::move(*stored);  // replaced or erased below
     journal_.push_back(std::move(change));
   }
-  // Whoever fills a frame, its numbers are taken, so fresh numbers never repeat them.
-  for (size_t offset = 0; offset + records::exentry::kSize <= entries.size(); offset += records::exentry::kSize)
-    noteEntryNumber(records::exentry::number.get(entries.data() + offset));
+  noteEntryNumbers(entries);
   if (entries.empty()) {
-    if (it != frames_.end()) {
-      frames_.erase(it);
+    if (stored) {
+      frames_.erase(key);
       frameIndex_.update(key, nullptr);
     }
-  } else if (it != frames_.end()) {
-    it->second = std::move(entries);
+  } else if (stored) {
+    *stored = std::move(entries);
   } else {
     frameIndex_.update(key, &frames_.emplace(key, std::move(entries)).first->second);
   }
+}
+
+bool Document::writeFrame(const FrameKey& key, std::span<const uint8_t> entries) {
+  Bytes* stored = storedFrame(key);
+  const bool unchanged = stored ? std::ranges::equal(*stored, entries) : entries.empty();
+  if (unchanged) return false;
+  // An undo block keeps the replaced block itself; new and removed frames change the map.
+  if (recording_ || !stored || entries.empty()) {
+    setFrame(key, Bytes(entries.begin(), entries.end()));
+    return true;
+  }
+  noteEntryNumbers(entries);
+  stored->assign(entries.begin(), entries.end());  // reuses the block when it is large enough
+  return true;
+}
+
+void Document::noteEntryNumbers(std::span<const uint8_t> entries) {
+  // Whoever fills a frame, its numbers are taken, so fresh numbers never repeat them.
+  for (size_t offset = 0; offset + records::exentry::kSize <= entries.size(); offset += records::exentry::kSize)
+    noteEntryNumber(records::exentry::number.get(entries.data() + offset));
 }
 
 int32_t Document::newEntryNumber() { return nextEntryNumber_++; }

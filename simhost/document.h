@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ class Document {
   const std::map<FrameKey, Bytes>& frames() const { return frames_; }
   const Bytes* frame(const FrameKey& key) const;
   void setFrame(const FrameKey& key, Bytes entries);  // empty bytes remove the frame
+  // Stores a copy of `entries` (a buffer the document does not own, such as a
+  // working copy) when it differs from the stored frame; returns whether it did.
+  // A stored frame takes the bytes into its own block, so saving over a frame
+  // allocates nothing unless the frame grows or an undo block keeps the old bytes.
+  bool writeFrame(const FrameKey& key, std::span<const uint8_t> entries);
   // A fresh entry number, unique in the document.
   int32_t newEntryNumber();
   int32_t highestEntryNumber() const { return nextEntryNumber_ - 1; }
@@ -84,6 +90,9 @@ class Document {
   bool operator==(const Document&) const;
 
  private:
+  Bytes* storedFrame(const FrameKey& key);
+  void noteEntryNumbers(std::span<const uint8_t> entries);
+
   std::map<RecordKey, Bytes> records_;
   std::map<FrameKey, Bytes> frames_;
   mutable FrameIndex frameIndex_;  // fast frame lookup; rebuilt after copies

@@ -1,6 +1,11 @@
 #include "simhost/document_builder.h"
 
+#include <algorithm>
+#include <climits>
+#include <iterator>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "host/records/layouts.h"
 
@@ -77,6 +82,13 @@ DocumentBuilder::Voice& DocumentBuilder::Voice::chord(int32_t duration, std::spa
 
 DocumentBuilder::Voice& DocumentBuilder::Voice::rest(int32_t duration) { return add(duration, {}); }
 
+DocumentBuilder::Voice& DocumentBuilder::Voice::expression(int16_t definition, int16_t horizontalOffset,
+                                                           int16_t verticalOffset, uint16_t extraFlags) {
+  if (lastEntry_ == 0) throw std::invalid_argument("an expression needs an entry to attach to");
+  builder_.noteExpression(lastEntry_, definition, horizontalOffset, verticalOffset, extraFlags);
+  return *this;
+}
+
 DocumentBuilder::Voice& DocumentBuilder::Voice::add(int32_t duration, std::span<const Pitch> pitches) {
   if (duration < 1) throw std::invalid_argument("durations are positive");
   if (pitches.size() > size_t(ex::kMaxNotes)) throw std::invalid_argument("an entry holds at most 12 notes");
@@ -87,7 +99,8 @@ DocumentBuilder::Voice& DocumentBuilder::Voice::add(int32_t duration, std::span<
                                 std::to_string(measureDuration_) + " EDU");
   Document& document = builder_.document_;
   uint8_t entry[ex::kSize] = {};
-  ex::number.set(entry, document.newEntryNumber());
+  lastEntry_ = document.newEntryNumber();
+  ex::number.set(entry, lastEntry_);
   ex::position.set(entry, position_);
   ex::duration.set(entry, duration);
   ex::actualDuration.set(entry, duration);
@@ -103,6 +116,169 @@ DocumentBuilder::Voice& DocumentBuilder::Voice::add(int32_t duration, std::span<
   frame.insert(frame.end(), entry, entry + ex::kSize);
   document.setFrame(frame_, std::move(frame));
   position_ += duration;
+  return *this;
+}
+
+// --- how a measure is laid out
+
+Bytes DocumentBuilder::measureRecord(int32_t measure) const {
+  const Bytes* record = document_.record({records::measure::kTag, measure, 0, 0});
+  if (measure < 1 || measure > document_.measureCount() || !record)
+    throw std::invalid_argument("no measure " + std::to_string(measure));
+  return *record;
+}
+
+void DocumentBuilder::requireStaff(int32_t staffId) const {
+  if (document_.slotOfStaff(staffId) == 0) throw std::invalid_argument("no staff with id " + std::to_string(staffId));
+}
+
+DocumentBuilder& DocumentBuilder::measureWidth(int32_t measure, int16_t width) {
+  if (width < 0) throw std::invalid_argument("a measure width is not negative");
+  Bytes record = measureRecord(measure);
+  records::measure::width.set(record.data(), width);
+  document_.setRecord({records::measure::kTag, measure, 0, 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::positioning(int32_t measure, uint16_t mode) {
+  namespace m = records::measure;
+  if (mode > m::kPositioningModeMask) throw std::invalid_argument("positioning modes are 0..7");
+  Bytes record = measureRecord(measure);
+  m::positioning.set(record.data(), uint16_t((m::positioning.get(record.data()) & ~m::kPositioningModeMask) | mode));
+  document_.setRecord({m::kTag, measure, 0, 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::beatChart(int32_t measure, std::span<const ChartElement> elements, int16_t barline,
+                                            int16_t minimumWidth) {
+  namespace bc = records::beatchart;
+  const Bytes soms = measureRecord(measure);
+  const int32_t duration = int32_t(records::measure::beats.get(soms.data())) * records::measure::beatDuration.get(soms.data());
+  if (elements.empty()) throw std::invalid_argument("a beat chart needs at least one element");
+  int32_t previous = -1;
+  for (const ChartElement& element : elements) {
+    if (element.time <= previous || element.time >= duration)
+      throw std::invalid_argument("measure " + std::to_string(measure) + ": beat chart times must rise inside the measure of " +
+                                  std::to_string(duration) + " EDU; " + std::to_string(element.time) + " does not");
+    previous = element.time;
+  }
+  // A chart the measure had goes first, so that no element of it stays behind.
+  std::vector<RecordKey> old;
+  for (const auto& [key, bytes] : document_.records())
+    if (key.tag == bc::kTag && key.key1 == measure) old.push_back(key);
+  for (const RecordKey& key : old) document_.eraseRecord(key);
+
+  Bytes header(bc::kSize, 0);
+  bc::header::totalDuration.set(header.data(), duration);
+  bc::header::totalWidth.set(header.data(), barline);
+  bc::header::minimumWidth.set(header.data(), minimumWidth);
+  document_.setRecord({bc::kTag, measure, bc::kHeaderIndex, 0}, std::move(header));
+  int32_t index = 1;
+  for (auto it = elements.begin(); it != elements.end(); ++it, ++index) {
+    Bytes element(bc::kSize, 0);
+    bc::element::time.set(element.data(), it->time);
+    bc::element::position.set(element.data(), it->position);
+    bc::element::end.set(element.data(), std::next(it) == elements.end() ? barline : std::next(it)->position);
+    bc::element::minimumPosition.set(element.data(), it->minimumPosition);
+    document_.setRecord({bc::kTag, measure, index, 0}, std::move(element));
+  }
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::multimeasureRest(int32_t firstMeasure, int16_t width) {
+  measureRecord(firstMeasure);
+  Bytes record(records::multimeasure_rest::kSize, 0);
+  records::multimeasure_rest::width.set(record.data(), width);
+  document_.setRecord({records::multimeasure_rest::kTag, firstMeasure, 0, 0}, std::move(record));
+  return *this;
+}
+
+// --- dynamics
+
+namespace {
+
+// The first free index (key2) of a dense list of records under tag and key1.
+int32_t nextIndex(const Document& document, uint32_t tag, int32_t key1) {
+  int32_t index = 0;
+  while (document.record({tag, key1, index, 0})) ++index;
+  return index;
+}
+
+}  // namespace
+
+DocumentBuilder& DocumentBuilder::noteExpression(int32_t entryNumber, int16_t definition, int16_t horizontalOffset,
+                                                 int16_t verticalOffset, uint16_t extraFlags) {
+  namespace ne = records::note_expression;
+  for (const auto& [key, frame] : document_.frames()) {
+    for (size_t at = 0; at + ex::kSize <= frame.size(); at += ex::kSize) {
+      if (ex::number.get(frame.data() + at) != entryNumber) continue;
+      const FrameKey where = key;
+      Bytes marked = frame;
+      ex::flags.set(marked.data() + at, ex::flags.get(marked.data() + at) | ex::kHasExpressions);
+      document_.setFrame(where, std::move(marked));
+      Bytes record(ne::kSize, 0);
+      ne::definition.set(record.data(), definition);
+      ne::horizontalOffset.set(record.data(), horizontalOffset);
+      ne::verticalOffset.set(record.data(), verticalOffset);
+      ne::flags.set(record.data(), uint16_t(ne::kTextExpression | extraFlags));
+      document_.setRecord({ne::kTag, entryNumber, nextIndex(document_, ne::kTag, entryNumber), 0}, std::move(record));
+      return *this;
+    }
+  }
+  throw std::invalid_argument("no entry " + std::to_string(entryNumber));
+}
+
+DocumentBuilder& DocumentBuilder::measureExpression(int32_t staffId, int32_t measure, int32_t position,
+                                                    int16_t definition, int16_t verticalOffset, int16_t horizontalOffset) {
+  namespace me = records::measure_expression;
+  namespace m = records::measure;
+  requireStaff(staffId);
+  if (staffId > me::kStaffMask) throw std::invalid_argument("a single-staff expression needs a staff id up to 1023");
+  Bytes soms = measureRecord(measure);
+  const int32_t duration = int32_t(m::beats.get(soms.data())) * m::beatDuration.get(soms.data());
+  if (position < 0 || position >= duration || position > INT16_MAX)
+    throw std::invalid_argument("measure " + std::to_string(measure) + ": an expression at " + std::to_string(position) +
+                                " EDU lies outside the measure");
+  Bytes record(me::kSize, 0);
+  me::definition.set(record.data(), definition);
+  me::position.set(record.data(), int16_t(position));
+  me::verticalOffset.set(record.data(), verticalOffset);
+  me::flags.set(record.data(), uint16_t(me::kSingleStaff | staffId));
+  me::staff.set(record.data(), int16_t(staffId));
+  me::horizontalOffset.set(record.data(), horizontalOffset);
+  document_.setRecord({me::kTag, measure, nextIndex(document_, me::kTag, measure), 0}, std::move(record));
+  m::flags.set(soms.data(), uint16_t(m::flags.get(soms.data()) | m::kHasMeasureExpressions));
+  document_.setRecord({m::kTag, measure, 0, 0}, std::move(soms));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::hairpin(int32_t staffId, int16_t type, ShapeEnd start, ShapeEnd end,
+                                          int16_t openingWidth) {
+  namespace ss = records::smart_shape;
+  namespace m = records::measure;
+  requireStaff(staffId);
+  if (type != ss::kCrescendo && type != ss::kDecrescendo)
+    throw std::invalid_argument("a hairpin is a crescendo or a decrescendo");
+  if (start.position < 0 || end.position < 0 ||
+      std::tie(end.measure, end.position) < std::tie(start.measure, start.position))
+    throw std::invalid_argument("a hairpin ends before it starts or lies before its measure");
+  Bytes startMeasure = measureRecord(start.measure);
+  measureRecord(end.measure);
+  Bytes record(ss::kSize, 0);
+  ss::type.set(record.data(), type);
+  ss::staff.set(record.data(), int16_t(staffId));
+  for (const auto& [field, value] : {std::pair{ss::start, start}, std::pair{ss::end, end}}) {
+    field.measure.set(record.data(), int16_t(value.measure));
+    field.position.set(record.data(), value.position);
+    field.verticalOffset.set(record.data(), value.verticalOffset);
+  }
+  ss::openingWidth.set(record.data(), openingWidth);
+  int32_t number = 1;
+  for (const auto& [key, bytes] : document_.records())
+    if (key.tag == ss::kTag) number = std::max(number, key.key1 + 1);
+  document_.setRecord({ss::kTag, number, 0, 0}, std::move(record));
+  m::positioning.set(startMeasure.data(), uint16_t(m::positioning.get(startMeasure.data()) | m::kHasSmartShapes));
+  document_.setRecord({m::kTag, start.measure, 0, 0}, std::move(startMeasure));
   return *this;
 }
 

@@ -9,6 +9,14 @@
 //
 // Entries get fresh entry numbers in the order they are added; each voice
 // places its entries one after the other from the end of what its frame holds.
+//
+// Measures can be given a width, a positioning mode and a beat chart; staves
+// dynamics as expressions and hairpins:
+//
+//   b.measureWidth(1, 300).positioning(1, kBeatChartPositioning)
+//    .beatChart(1, {{0, 24}, {1024, 60}, {2048, 150}, {3072, 200}}, 276);
+//   b.voice(1, 1).note(kQuarter, 4).expression(kPiano, -14, -60);
+//   b.measureExpression(1, 2, 0, kForte, -70).hairpin(1, kCrescendo, {1, 1024, -70}, {1, 3072, -70});
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -26,6 +34,24 @@ inline constexpr int32_t kQuarter = 1024;
 inline constexpr int32_t kEighth = 512;
 inline constexpr int32_t kSixteenth = 256;
 constexpr int32_t dotted(int32_t duration) { return duration + duration / 2; }
+
+// The positioning mode in which the host places a measure's notes by its beat chart.
+inline constexpr uint16_t kBeatChartPositioning = 2;
+
+// An element of a beat chart: a time (EDU) pinned to a position (EVPU).
+struct ChartElement {
+  int32_t time;
+  int16_t position;
+  int16_t minimumPosition = 0;
+};
+
+// One end of a hairpin that is attached to the measure: where it lies and how far
+// above (+) or below (-) the staff's hairpin line, in EVPU.
+struct ShapeEnd {
+  int32_t measure;
+  int32_t position;  // EDU from the measure start
+  int16_t verticalOffset;
+};
 
 // A pitch as the entry records hold it: diatonic steps from the key's tonic at
 // middle C, and a chromatic alteration in half steps.
@@ -45,7 +71,10 @@ class DocumentBuilder {
     Voice& chord(int32_t duration, std::initializer_list<Pitch> pitches);
     Voice& chord(int32_t duration, std::span<const Pitch> pitches);
     Voice& rest(int32_t duration);
+    // A text expression on the entry added last (see DocumentBuilder::noteExpression).
+    Voice& expression(int16_t definition, int16_t horizontalOffset, int16_t verticalOffset, uint16_t extraFlags = 0);
     int32_t position() const { return position_; }  // where the next entry starts, EDU
+    int32_t lastEntry() const { return lastEntry_; }  // the number of the entry added last; 0 before any
 
    private:
     friend class DocumentBuilder;
@@ -56,6 +85,7 @@ class DocumentBuilder {
     FrameKey frame_;
     int32_t position_;
     int32_t measureDuration_;
+    int32_t lastEntry_ = 0;
   };
 
   // Appends a staff at the bottom of the score, with its 'SOIS' record. Names are Windows-1252.
@@ -68,11 +98,51 @@ class DocumentBuilder {
   // Entries for the given staff id, measure and layer (1..4), after those already there.
   Voice voice(int32_t staffId, int32_t measure, int32_t layer = 1);
 
+  // --- how a measure is laid out
+  // The measure's width in EVPU (from the barline before it).
+  DocumentBuilder& measureWidth(int32_t measure, int16_t width);
+  // The positioning mode (0..7): the low three bits of the measure's positioning word.
+  DocumentBuilder& positioning(int32_t measure, uint16_t mode);
+  // Gives the measure a beat chart: a header with the measure's duration, the
+  // barline position and the minimum width, and the elements in time order (times
+  // rising, inside the measure), each ending where the next begins and the last at
+  // the barline. Replaces a chart the measure had. The host places notes by it only
+  // in the beat-chart positioning modes.
+  DocumentBuilder& beatChart(int32_t measure, std::span<const ChartElement> elements, int16_t barline,
+                             int16_t minimumWidth = 0);
+  DocumentBuilder& beatChart(int32_t measure, std::initializer_list<ChartElement> elements, int16_t barline,
+                             int16_t minimumWidth = 0) {
+    return beatChart(measure, std::span<const ChartElement>(elements.begin(), elements.size()), barline, minimumWidth);
+  }
+  // A multimeasure rest starting at the measure, with its width in EVPU.
+  DocumentBuilder& multimeasureRest(int32_t firstMeasure, int16_t width);
+
+  // --- dynamics
+  // A text expression attached to an entry of the document, at the entry's next
+  // expression index; marks the entry as carrying expressions. Offsets in EVPU
+  // from the entry and from its reference note.
+  DocumentBuilder& noteExpression(int32_t entryNumber, int16_t definition, int16_t horizontalOffset,
+                                  int16_t verticalOffset, uint16_t extraFlags = 0);
+  // A text expression attached to the measure and shown on one staff, at the
+  // measure's next expression index; marks the measure as carrying expressions.
+  // The record has the 24-byte form; hosts before 2009 read its first 12 bytes,
+  // which say the same (one staff, this one).
+  DocumentBuilder& measureExpression(int32_t staffId, int32_t measure, int32_t position, int16_t definition,
+                                     int16_t verticalOffset, int16_t horizontalOffset = 0);
+  // A hairpin (records::smart_shape::kCrescendo or kDecrescendo) attached to
+  // measures, as the host of 2004 and later keeps it ('SOSH'), with the next free
+  // shape number; marks its first measure as one where smart shapes start.
+  DocumentBuilder& hairpin(int32_t staffId, int16_t type, ShapeEnd start, ShapeEnd end, int16_t openingWidth = 24);
+
   // For what the builder has no words for.
   Document& document() { return document_; }
   Document build() const { return document_; }
 
  private:
+  // A copy of the measure's 'SOMS' record; throws for a measure the document lacks.
+  Bytes measureRecord(int32_t measure) const;
+  void requireStaff(int32_t staffId) const;
+
   Document document_;
   int16_t beats_ = 4;
   int16_t beatDuration_ = kQuarter;

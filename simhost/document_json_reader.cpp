@@ -289,7 +289,8 @@ class Reader {
           fail(at / "size", "a '" + records::tagToText(*tag) + "' record has " + std::to_string(kind->size) +
                                 (kind->olderSize ? " or " + std::to_string(kind->olderSize) : std::string()) + " bytes");
       }
-      const std::span<const FieldDesc> fields = storedFields(key.tag);
+      // A header record (a beat chart's key2 = 0) and each definition form name fields of their own.
+      const std::span<const FieldDesc> fields = storedFields(key.tag, key.key2);
       Bytes bytes(size, 0);
       if (item.contains("fields")) readFields(item["fields"], at / "fields", bytes.data(), size, fields, {});
       if (item.contains("otherBytes")) {

@@ -140,13 +140,13 @@ class Writer {
         fail(place, "record " + recordName(key) + " has " + std::to_string(bytes.size()) + " bytes; its kind has " +
                         sizes);
       }
-      const std::span<const FieldDesc> fields = storedFields(key.tag);
       Json item;
       item["tag"] = records::tagToText(kind->tag);
       if (kind->tag == records::expression_definition::kTag) item["form"] = definitionFormName(key.tag);
       item["key1"] = key.key1;
       item["key2"] = key.key2;
       item["inci"] = key.inci;
+      const std::span<const FieldDesc> fields = storedFields(key.tag, key.key2);
       if (bytes.size() != kind->size || kind->variableLength) item["size"] = bytes.size();
       item["fields"] = fieldsJson(bytes.data(), bytes.size(), fields);
       Coverage covered(bytes.size(), false);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/records/layouts.h"
 #include "simhost/document_builder.h"
 
 namespace simhost {
@@ -157,6 +158,133 @@ Document exampleSonatina() {
       pianoLeft(b.voice(kPianoLeft, measure), section.meter, root, i + 1 == section.roots.size());
     }
   }
+  return b.build();
+}
+
+// --- the dynamics study
+
+namespace {
+
+namespace ss = records::smart_shape;
+
+constexpr int32_t kStudyViolin = 1;
+constexpr int32_t kStudyCello = 2;
+constexpr int16_t kCrescendo = ss::kCrescendo;
+constexpr int16_t kDecrescendo = ss::kDecrescendo;
+
+// Definition numbers of dynamicsStudyExpressions().
+constexpr int16_t kP = 1, kMf = 2, kF = 3, kCresc = 4, kDolce = 5;
+
+constexpr ExampleExpression kStudyExpressions[] = {
+    {kP, "p", "Maestro"},
+    {kMf, "mf", "Maestro"},
+    {kF, "f", "Maestro"},
+    {kCresc, "cresc.", "Times New Roman"},
+    {kDolce, "dolce", "Times New Roman"},
+};
+
+// One measure of the study: both parts, and the layout Finale's note spacing left
+// behind: a chart element at every time where an entry starts, the barline, and
+// the measure width (barline plus 24: no free space).
+struct StudyMeasure {
+  std::vector<Tone> violin;
+  std::vector<Tone> cello;
+  std::vector<ChartElement> chart;  // none: positioned by time, not by a chart
+  int16_t barline;
+};
+
+std::vector<StudyMeasure> studyMeasures() {
+  const int32_t q = kQuarter, h = kHalf, e = kEighth, w = kWhole, dq = dotted(kQuarter);
+  return {
+      // 1: the first quarter squeezed against the second
+      {{n(q, 4), n(q, 5), n(h, 6)}, {n(h, -7), n(h, -10)}, {{0, 24}, {1024, 58}, {2048, 128}}, 220},
+      // 2: the third beat wide, the fourth narrow
+      {{n(e, 7), n(e, 6), n(q, 5), n(h, 4)},
+       {n(q, -7), n(q, -5), n(q, -3), n(q, -5)},
+       {{0, 20}, {512, 44}, {1024, 70}, {2048, 150}, {3072, 190}},
+       250},
+      // 3: the third quarter squeezed
+      {{n(q, 9), n(q, 8), n(q, 7), n(q, 6)}, {n(h, -4), n(h, -3)}, {{0, 22}, {1024, 80}, {2048, 112}, {3072, 170}}, 230},
+      // 4: one whole note
+      {{n(w, 7)}, {n(w, -7)}, {{0, 30}}, 160},
+      // 5: the eighth after the dotted quarter squeezed
+      {{n(dq, 5), n(e, 6), n(q, 7), n(q, 5)}, {n(h, -4), n(h, -2)}, {{0, 24}, {1536, 100}, {2048, 114}, {3072, 176}}, 236},
+      // 6: the last quarter squeezed
+      {{n(q, 4), n(q, 3), n(h, 2)},
+       {n(q, -3), n(q, -5), n(q, -7), n(q, -3)},
+       {{0, 20}, {1024, 76}, {2048, 132}, {3072, 160}},
+       220},
+      // 7: one of four eighths squeezed
+      {{n(e, 9), n(e, 10), n(e, 11), n(e, 10), n(q, 9), n(q, 8)},
+       {n(h, -7), n(h, -3)},
+       {{0, 20}, {512, 46}, {1024, 72}, {1536, 86}, {2048, 124}, {3072, 180}},
+       240},
+      // 8
+      {{n(h, 6), n(h, 7)}, {n(w, -7)}, {{0, 24}, {2048, 120}}, 230},
+      // 9 and 10: a multimeasure rest, positioned by time
+      {{r(w)}, {r(w)}, {}, 200},
+      {{r(w)}, {r(w)}, {}, 200},
+  };
+}
+
+// Adds the part's measure and returns its voice for expressions on its entries.
+DocumentBuilder::Voice studyPart(DocumentBuilder& b, int32_t staff, int32_t measure, const std::vector<Tone>& tones) {
+  DocumentBuilder::Voice voice = b.voice(staff, measure);
+  for (const Tone& tone : tones) {
+    if (tone.pitches.empty())
+      voice.rest(tone.duration);
+    else
+      voice.chord(tone.duration, tone.pitches);
+  }
+  return voice;
+}
+
+// The number of the entry of a staff and measure that starts at that time.
+int32_t entryAt(const Document& document, int32_t staff, int32_t measure, int32_t position) {
+  namespace ex = records::exentry;
+  const Bytes& frame = *document.frame({staff, measure, 1});
+  for (size_t at = 0; at < frame.size(); at += ex::kSize)
+    if (ex::position.get(frame.data() + at) == position) return ex::number.get(frame.data() + at);
+  return 0;
+}
+
+}  // namespace
+
+std::span<const ExampleExpression> dynamicsStudyExpressions() { return kStudyExpressions; }
+
+Document exampleDynamics() {
+  DocumentBuilder b;
+  b.staff(kStudyViolin, "Violin", kTrebleClef).staff(kStudyCello, "Violoncello", kBassClef);
+  const std::vector<StudyMeasure> measures = studyMeasures();
+  b.measures(int(measures.size()));
+  for (size_t i = 0; i < measures.size(); ++i) {
+    const int32_t measure = int32_t(i + 1);
+    const StudyMeasure& m = measures[i];
+    studyPart(b, kStudyViolin, measure, m.violin);
+    studyPart(b, kStudyCello, measure, m.cello);
+    b.measureWidth(measure, int16_t(m.barline + 24));
+    if (!m.chart.empty()) b.positioning(measure, kBeatChartPositioning).beatChart(measure, m.chart, m.barline);
+  }
+  b.multimeasureRest(9, 180);
+
+  // Dynamics under the violin, at heights between -162 and -200 EVPU: note-attached
+  // ones measured from their note, measure-attached ones from the top line,
+  // hairpins from their line 12 EVPU under the top line.
+  const Document& d = b.document();
+  b.noteExpression(entryAt(d, kStudyViolin, 1, 0), kP, -14, -90);          // G4: -162
+  b.hairpin(kStudyViolin, kCrescendo, {2, 0, -150}, {3, 3072, -150});      // -162
+  b.measureExpression(kStudyViolin, 4, 0, kMf, -185);
+  b.measureExpression(kStudyViolin, 5, 0, kDolce, -200);                   // not a dynamic: follows
+  b.hairpin(kStudyViolin, kDecrescendo, {5, 2048, -170}, {6, 2048, -176});  // -182
+  b.noteExpression(entryAt(d, kStudyViolin, 6, 2048), kP, -14, -70);       // E4: -166
+  b.noteExpression(entryAt(d, kStudyViolin, 7, 0), kCresc, 0, -150);       // E5: -162
+  b.measureExpression(kStudyViolin, 8, 0, kF, -190);
+  // and under the violoncello, one of them too close to the staff.
+  b.measureExpression(kStudyCello, 1, 0, kP, -140);
+  b.hairpin(kStudyCello, kCrescendo, {3, 0, -160}, {4, 0, -160});  // -172
+  b.measureExpression(kStudyCello, 4, 0, kF, -175);
+  b.noteExpression(entryAt(d, kStudyCello, 7, 0), kP, -14, -100);  // C3: -160
+  b.hairpin(kStudyCello, kDecrescendo, {8, 0, -180}, {8, 3072, -180});
   return b.build();
 }
 

@@ -19,6 +19,10 @@ FinaleSession::FinaleSession(FinaleSessionOptions options, Document document)
       host_(std::move(document)),
       finale_(desktop_, clock_, withVersion(host_, options.versionNumber), options.language) {
   files_.setHostProgramPath(std::string(kFinaleProgramPath));
+  assembly_ = std::make_unique<framework::kernel::PluginAssembly>(ui_, settingsInUse());
+  assembly_->registerCommands(commands_);
+  parts_ = assembly_->parts();
+  messages_.setNext(&assembly_->messageSink());
 }
 
 FinaleSession::~FinaleSession() {
@@ -30,8 +34,9 @@ bool FinaleSession::load() {
   if (plugin_) return false;
   const host::plugin::PluginEnvironment environment{
       hostModules_, desktop_.windows(), desktop_.menus(), desktop_.keyboard(), files_, shell_,
-      sharedMemory_, settings_,         clock_,           messages_,          commands_};
+      sharedMemory_, settingsInUse(),         clock_,           messages_,          commands_};
   plugin_ = std::make_unique<host::plugin::Plugin>(environment, parts_);
+  assembly_->attach(*plugin_);
   PluginEntryPoints entryPoints;
   if (options_.throughExports) {
     host::plugin::installExportedPlugin(plugin_.get());

@@ -1,17 +1,22 @@
 #pragma once
 // One Finale session in the replacement host with the plug-in loaded: the
 // desktop and its menus, the clock, the host with its document, the files,
-// shell, shared memory and settings the plug-in sees, a recorder for the
-// messages it shows, the plug-in instance and Finale's side that drives it.
-// Tests and the command-line program start from here.
+// shell, shared memory and settings the plug-in sees, the headless forms with
+// their scripted user, the plug-in's composition root (message routines,
+// options dialog, catalogue, kernel), the plug-in instance and Finale's side
+// that drives it. Every message the entry points and the dispatcher show is
+// recorded and then shown by the message routines. Tests and the command-line
+// program start from here.
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "framework/kernel/plugin_assembly.h"
 #include "host/catalogue/command_registry.h"
 #include "host/plugin/plugin.h"
 #include "simhost/fake_files.h"
 #include "simhost/fx_exports.h"
+#include "simhost/headless_forms.h"
 #include "simhost/recorded_messages.h"
 #include "simhost/settings_stores.h"
 #include "simhost/shared_memory_registry.h"
@@ -28,6 +33,9 @@ struct FinaleSessionOptions {
   // Drive the library's exported functions (one plug-in per process) rather
   // than the instance's entry points.
   bool throughExports = false;
+  // The settings store the plug-in reads and writes; null: the session's own
+  // store in memory (settings()). Must outlive the session.
+  platform::SettingsStore* settings = nullptr;
 };
 
 // Where Finale's program file lives in the session's file system.
@@ -67,6 +75,11 @@ class FinaleSession {
   SimShell& shell() { return shell_; }
   SharedMemoryRegistry& sharedMemory() { return sharedMemory_; }
   MemorySettingsStore& settings() { return settings_; }
+  // The store the plug-in uses: the options' store, else settings().
+  platform::SettingsStore& settingsInUse() { return options_.settings ? *options_.settings : settings_; }
+  // The scripted user of every modal dialog and message box.
+  HeadlessForms& ui() { return ui_; }
+  framework::kernel::PluginAssembly& assembly() { return *assembly_; }
   RecordedMessages& messages() { return messages_; }
   HostModuleLoader& hostModules() { return hostModules_; }
 
@@ -81,6 +94,8 @@ class FinaleSession {
   SharedMemoryRegistry sharedMemory_;
   MemorySettingsStore settings_;
   RecordedMessages messages_;
+  HeadlessForms ui_;
+  std::unique_ptr<framework::kernel::PluginAssembly> assembly_;
   host::catalogue::CommandRegistry commands_;
   host::plugin::PluginParts parts_;
   std::unique_ptr<host::plugin::Plugin> plugin_;

@@ -5,11 +5,16 @@
 namespace simhost {
 
 bool FrameIndex::indexable(const FrameKey& key) {
-  return key.measure >= 1 && key.measure <= kMaxIndexedMeasure && key.layer >= 1 && key.layer <= kLayers;
+  return key.staff >= 1 && key.staff <= kMaxIndexedStaff && key.measure >= 1 && key.measure <= kMaxIndexedMeasure &&
+         key.layer >= 1 && key.layer <= kLayers;
 }
 
 size_t FrameIndex::slotOf(const FrameKey& key) {
   return size_t(key.measure - 1) * kLayers + size_t(key.layer - 1);
+}
+
+std::vector<const Bytes*>* FrameIndex::slotsOf(int32_t staff) {
+  return size_t(staff) <= byStaff_.size() ? &byStaff_[size_t(staff) - 1] : nullptr;
 }
 
 void FrameIndex::clear() {
@@ -29,21 +34,21 @@ const Bytes* FrameIndex::find(const std::map<FrameKey, Bytes>& frames, const Fra
     return it == frames.end() ? nullptr : &it->second;
   }
   if (!built_) build(frames);
-  auto staff = byStaff_.find(key.staff);
-  if (staff == byStaff_.end()) return nullptr;
+  const std::vector<const Bytes*>* slots = slotsOf(key.staff);
   const size_t slot = slotOf(key);
-  return slot < staff->second.size() ? staff->second[slot] : nullptr;
+  return slots && slot < slots->size() ? (*slots)[slot] : nullptr;
 }
 
 void FrameIndex::update(const FrameKey& key, const Bytes* bytes) {
   if (!built_ || !indexable(key)) return;
   const size_t slot = slotOf(key);
   if (!bytes) {
-    auto staff = byStaff_.find(key.staff);
-    if (staff != byStaff_.end() && slot < staff->second.size()) staff->second[slot] = nullptr;
+    std::vector<const Bytes*>* slots = slotsOf(key.staff);
+    if (slots && slot < slots->size()) (*slots)[slot] = nullptr;
     return;
   }
-  std::vector<const Bytes*>& slots = byStaff_[key.staff];
+  if (size_t(key.staff) > byStaff_.size()) byStaff_.resize(size_t(key.staff));
+  std::vector<const Bytes*>& slots = *slotsOf(key.staff);
   if (slot >= slots.size()) slots.resize(slot + 1, nullptr);
   slots[slot] = bytes;
 }

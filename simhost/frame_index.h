@@ -2,14 +2,14 @@
 // A lookup aid for a document's entry frames: per staff, one slot per measure and
 // layer pointing at the stored frame. Commands walk frames measure by measure and
 // staff by staff; in that order a search tree over every frame costs a dozen
-// scattered reads per lookup, the index two.
+// scattered reads per lookup, the index two: the staff's slots, found by staff id
+// in a plain vector, and the slot.
 //
 // The index points into the document's own frame map, so a copied or moved index
 // (and the one moved from) starts empty and is rebuilt on its first use.
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 namespace simhost {
@@ -41,14 +41,18 @@ class FrameIndex {
   void clear();
 
  private:
-  // Measures beyond the region record's range are looked up in the map.
+  // Measures beyond the region record's range, and staff ids outside the range
+  // documents use, are looked up in the map.
   static constexpr int32_t kMaxIndexedMeasure = 32767;
+  static constexpr int32_t kMaxIndexedStaff = 4096;
   static bool indexable(const FrameKey& key);
   static size_t slotOf(const FrameKey& key);
+  // The slots of an indexable staff id, or null when it has none yet.
+  std::vector<const Bytes*>* slotsOf(int32_t staff);
   void build(const std::map<FrameKey, Bytes>& frames);
 
   bool built_ = false;
-  std::unordered_map<int32_t, std::vector<const Bytes*>> byStaff_;
+  std::vector<std::vector<const Bytes*>> byStaff_;  // [staff id - 1]
 };
 
 }  // namespace simhost

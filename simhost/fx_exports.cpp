@@ -48,6 +48,7 @@ std::span<const Export> exports() {
       NV_EXPORT(DeleteEData),     NV_EXPORT(NextEData),        NV_EXPORT(PreviousEData),
       NV_EXPORT(LoadTGF),         NV_EXPORT(SaveTGF),          NV_EXPORT(FreeTGF),
       NV_EXPORT(InsertEXENTRY),   NV_EXPORT(DeleteEXENTRY),    NV_EXPORT(GetTGFDuration),
+      NV_EXPORT(GetEntryMetrics),
       NV_EXPORT(StartMassEdit),   NV_EXPORT(MassEditProgress), NV_EXPORT(EndMassEdit),
       NV_EXPORT(StartFinaleEdit), NV_EXPORT(EndFinaleEdit),    NV_EXPORT(GetCurERegions),
       NV_EXPORT(SetCurERegion),   NV_EXPORT(RedrawMusic),      NV_EXPORT(UpdateLayout),

@@ -24,10 +24,13 @@ class RecordedMessages : public host::MessageSink {
   void clear() { shown_.clear(); }
   // Called with every message as it is shown.
   void setListener(std::function<void(const ShownMessage&)> listener) { listener_ = std::move(listener); }
+  // After recording, every message goes on to `next` (the message routines); null: none.
+  void setNext(host::MessageSink* next) { next_ = next; }
 
  private:
   std::vector<ShownMessage> shown_;
   std::function<void(const ShownMessage&)> listener_;
+  host::MessageSink* next_ = nullptr;
 };
 
 }  // namespace simhost

@@ -8,6 +8,7 @@
 
 #include "host/records/record_kinds.h"
 #include "simhost/document_queries.h"
+#include "simhost/entry_layout.h"
 #include "simhost/stored_records.h"
 
 namespace simhost {
@@ -252,6 +253,14 @@ int32_t SimHost::InsertEXENTRY(fx::Frame* frame, int32_t index, const void* entr
 int32_t SimHost::DeleteEXENTRY(fx::Frame* frame, int32_t index) { return frames_.erase(frame, index) ? 1 : 0; }
 
 int32_t SimHost::GetTGFDuration(fx::Frame* frame) { return frames_.duration(frame); }
+
+int32_t SimHost::GetEntryMetrics(int32_t entryNumber, int32_t staff, int32_t measure, void* metrics, uint32_t size) {
+  if (!metrics || size < records::entry_metrics::kSize) return 0;
+  const std::optional<EntryLayout> layout = layoutEntry(document_, entryNumber, staff, measure);
+  if (!layout) return 0;
+  writeEntryMetrics(*layout, static_cast<uint8_t*>(metrics));
+  return 1;
+}
 
 // --- mass edit
 

@@ -135,6 +135,9 @@ class SimHost {
   int32_t InsertEXENTRY(fx::Frame* frame, int32_t index, const void* entry);
   int32_t DeleteEXENTRY(fx::Frame* frame, int32_t index);
   int32_t GetTGFDuration(fx::Frame* frame);
+  // The laid-out boxes of a stored entry of that staff and measure
+  // (records::entry_metrics, at least its size); the layout model is in entry_layout.h.
+  int32_t GetEntryMetrics(int32_t entryNumber, int32_t staff, int32_t measure, void* metrics, uint32_t size);
 
   int32_t StartMassEdit(const void* region, int32_t measureCount);
   int32_t MassEditProgress(int32_t handle, int32_t current, int32_t extra);

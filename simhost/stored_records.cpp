@@ -9,11 +9,11 @@ const records::RecordKind* storedKind(uint32_t storedTag) {
   return records::findRecordKind(storedTag == kNewerDefinitionTag ? older::kTag : storedTag);
 }
 
-std::span<const records::FieldDesc> storedFields(uint32_t storedTag) {
+std::span<const records::FieldDesc> storedFields(uint32_t storedTag, int32_t key2) {
   if (storedTag == older::kTag) return older::kFields;
   if (storedTag == kNewerDefinitionTag) return newer::kFields;
   const records::RecordKind* kind = storedKind(storedTag);
-  return kind ? kind->fields : std::span<const records::FieldDesc>{};
+  return kind ? records::fieldsAt(*kind, key2) : std::span<const records::FieldDesc>{};
 }
 
 uint32_t minimumStoredSize(uint32_t storedTag) {

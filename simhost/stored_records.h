@@ -24,7 +24,7 @@ inline constexpr int32_t kNewerDefinitionYear = 2004;
 // The record kind behind a stored tag (the newer definition form is 'SODT'), or null.
 const records::RecordKind* storedKind(uint32_t storedTag);
 // The fields a stored record shows in a document file.
-std::span<const records::FieldDesc> storedFields(uint32_t storedTag);
+std::span<const records::FieldDesc> storedFields(uint32_t storedTag, int32_t key2);
 // The fewest bytes a stored record of a variable-length kind may have.
 uint32_t minimumStoredSize(uint32_t storedTag);
 // Whether `size` bytes are a valid stored record of that tag: the kind's size or

@@ -115,11 +115,7 @@ WorkingFrames::SaveResult WorkingFrames::save(Document& document, fx::Frame* fra
   }
   if (!numbersMatch(*copy)) return SaveResult::Refused;
 
-  const Bytes* stored = document.frame(copy->key);
-  const bool unchanged = stored ? *stored == copy->bytes : copy->bytes.empty();
-  if (unchanged) return SaveResult::Unchanged;
-  document.setFrame(copy->key, copy->bytes);
-  return SaveResult::Written;
+  return document.writeFrame(copy->key, copy->bytes) ? SaveResult::Written : SaveResult::Unchanged;
 }
 
 int32_t WorkingFrames::insert(Document& document, fx::Frame* frame, int32_t index, const void* entry) {

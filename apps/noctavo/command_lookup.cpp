@@ -5,6 +5,7 @@
 
 #include "host/catalogue/captions.h"
 #include "host/catalogue/catalogue.h"
+#include "host/catalogue/kernel_commands.h"
 #include "host/plugin/menu_texts.h"
 #include "simhost/text_encoding.h"
 
@@ -34,6 +35,13 @@ CommandLookup findMenuCommand(std::string_view text, cat::CatalogueState& catalo
     const int index = cat::findRecordIndex(code);
     if (index < 0) return {-1, "no menu item has the command code " + std::string(text)};
     return {index, {}};
+  }
+
+  // A kernel command's identifier ("AlignDynamics", "Expand") names its first preset.
+  for (const cat::KernelCommandRow& row : cat::kKernelCommands) {
+    if (row.identifier == nullptr || text != row.identifier) continue;
+    const int index = cat::findRecordIndex(row.code);
+    if (index >= 0) return {index, {}};
   }
 
   const simhost::Utf8Conversion converted = simhost::utf8ToWindows1252(text);

@@ -1,6 +1,7 @@
 #pragma once
-// Finding a product menu command by what a user types: its code, or its caption
-// as the catalogue has it, with or without the "NV " prefix and the "&" mark.
+// Finding a product menu command by what a user types: its code, a kernel
+// command's identifier ("Expand"), or its caption as the catalogue has it, with
+// or without the "NV " prefix and the "&" mark.
 #include <string>
 #include <string_view>
 

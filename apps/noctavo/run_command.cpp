@@ -1,25 +1,31 @@
-// noctavo run DOC --command CAPTION|CODE: starts the plug-in in the replacement
-// Finale with the document open, selects a region, chooses the command's item
-// in the product menu, prints every message the plug-in shows and saves the
+// noctavo run DOC --command NAME: starts the plug-in in the replacement Finale
+// with the document open, selects a region, chooses the command's item in the
+// product menu (a scripted user fills in its dialogs), shows the mass edit's
+// progress, prints every message box and dialog the user saw and saves the
 // document.
 #include <charconv>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "apps/noctavo/answers_file.h"
 #include "apps/noctavo/cli.h"
 #include "apps/noctavo/command_lookup.h"
 #include "apps/noctavo/session_arguments.h"
 #include "host/plugin/version_year.h"
 #include "simhost/document_file.h"
 #include "simhost/finale_session.h"
+#include "simhost/settings_stores.h"
 
 namespace noctavo::cli {
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: noctavo run DOC --command CAPTION|CODE [--select M1-M2[,S1-S2]] [--shift]\n"
-    "                       [--lang en|de|it|fr] [--finale-version N] [-o OUT]\n";
+    "Usage: noctavo run DOC --command IDENTIFIER|CAPTION|CODE [--select M1-M2[,S1-S2]] [--shift]\n"
+    "                       [--answers FILE] [--registry FILE] [--lang en|de|it|fr] [--finale-version N]\n"
+    "                       [-o OUT]\n";
 
 struct Range {
   int32_t first = 0;
@@ -33,6 +39,8 @@ struct RunArguments {
   std::optional<Range> staves;  // slots; all staves when not given
   bool shift = false;
   std::optional<std::string> output;
+  std::optional<std::string> answers;
+  std::optional<std::string> registry;
   SessionArguments session;
 };
 
@@ -64,7 +72,8 @@ std::optional<RunArguments> parse(std::span<const std::string> arguments, std::s
     }
     const std::string& argument = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
-    if (argument == "--command" || argument == "--select" || argument == "-o") {
+    if (argument == "--command" || argument == "--select" || argument == "-o" || argument == "--answers" ||
+        argument == "--registry") {
       if (!hasValue) {
         error = argument + " needs a value";
         return std::nullopt;
@@ -74,6 +83,10 @@ std::optional<RunArguments> parse(std::span<const std::string> arguments, std::s
         run.command = value;
       } else if (argument == "-o") {
         run.output = value;
+      } else if (argument == "--answers") {
+        run.answers = value;
+      } else if (argument == "--registry") {
+        run.registry = value;
       } else {
         const size_t comma = value.find(',');
         run.measures = rangeFrom(std::string_view(value).substr(0, comma));
@@ -113,6 +126,20 @@ simhost::RegionRecord regionOf(const Range& measures, const Range& staves) {
   return region;
 }
 
+// What the user saw, one line each: a message box as "title: text", any other
+// dialog as "[caption]" followed by how it was closed.
+void printTranscript(const simhost::HeadlessForms& ui, std::ostream& out) {
+  for (const simhost::ShownDialog& dialog : ui.transcript()) {
+    if (dialog.form == "MsgDlg") {
+      std::string text;
+      for (const std::string& piece : dialog.texts) text += (text.empty() ? "" : " ") + piece;
+      out << forTerminal(dialog.caption) << ": " << forTerminal(text) << "\n";
+    } else {
+      out << "[" << forTerminal(dialog.caption) << "] closed with result " << dialog.result << "\n";
+    }
+  }
+}
+
 }  // namespace
 
 int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
@@ -142,7 +169,27 @@ int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostre
     return kExitBadInput;
   }
 
-  simhost::FinaleSession finale({number, run->session.language, true}, std::move(document));
+  std::vector<ScriptedDialog> answers;
+  if (run->answers) {
+    try {
+      answers = loadAnswers(*run->answers);
+    } catch (const AnswersFileError& failure) {
+      err << "noctavo run: " << failure.what() << "\n";
+      return kExitBadInput;
+    }
+  }
+  std::unique_ptr<simhost::JsonSettingsStore> registry;
+  if (run->registry) {
+    try {
+      registry = std::make_unique<simhost::JsonSettingsStore>(*run->registry);
+    } catch (const simhost::SettingsFileError& failure) {
+      err << "noctavo run: " << failure.what() << "\n";
+      return kExitBadInput;
+    }
+  }
+
+  simhost::FinaleSession finale({number, run->session.language, true, registry.get()}, std::move(document));
+  for (ScriptedDialog& dialog : answers) finale.ui().answer(std::move(dialog.match), std::move(dialog.actions));
   if (run->measures) {
     const int32_t staffCount = int32_t(finale.host().document().staves().size());
     const Range staves = run->staves.value_or(Range{1, staffCount});
@@ -153,9 +200,15 @@ int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostre
     }
   }
 
-  finale.messages().setListener(
-      [&out](const simhost::ShownMessage& message) { out << forTerminal(message.title) << ": " << forTerminal(message.text) << "\n"; });
+  // The progress display of the mass edit: the measure reached within the region.
+  finale.host().massEdits().onReport([&err](const simhost::MassEditReport& report) {
+    if (report.progressCalls == 0 || report.ended) return;
+    namespace r = records::region;
+    err << "measure " << report.current << " of " << r::firstMeasure.get(report.region.data()) << "-"
+        << r::lastMeasure.get(report.region.data()) << "\n";
+  });
   if (!finale.start()) {
+    printTranscript(finale.ui(), out);
     err << "noctavo run: the plug-in did not start\n";
     return kExitFailed;
   }
@@ -164,6 +217,8 @@ int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostre
   finale.desktop().pump();
   finale.finale().holdShift(false);
   finale.quit();
+  printTranscript(finale.ui(), out);
+  if (registry && !registry->lastError().empty()) err << "noctavo run: " << registry->lastError() << "\n";
 
   int status = kExitOk;
   if (!clicked) {

@@ -7,7 +7,7 @@ namespace framework {
 CaptionMarkup parseCaption(std::string_view caption) {
   CaptionMarkup markup;
   std::string text = withGermanLetters(std::string(caption));
-  if (text.empty()) text = "*";
+  if (text.empty()) text.push_back('*');  // (assigning a literal trips a false GCC 12 -Wrestrict)
 
   if (text[0] == '/') {
     markup.opensSheet = true;

@@ -99,6 +99,16 @@ inline constexpr FieldDesc kFields[] = {
 };
 }  // namespace measure
 
+// The multimeasure rest record, key1 = the first measure it covers. Its tag is
+// not four printable characters: 'O', 0x02, 'X', 'I'. Bytes after the width are
+// carried unchanged.
+namespace multimeasure_rest {
+inline constexpr uint32_t kTag = 0x4F025849;
+inline constexpr uint16_t kSize = 24;
+inline constexpr Field<int16_t> width{0};  // EVPU
+inline constexpr FieldDesc kFields[] = {describe("width", width)};
+}  // namespace multimeasure_rest
+
 // 'SOIS' staff record (EDTStaffSpec), key1 = staff id.
 namespace staff {
 inline constexpr uint32_t kTag = makeTag("SOIS");

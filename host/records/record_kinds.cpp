@@ -13,6 +13,9 @@ namespace {
 constexpr RecordKind kKinds[] = {
     {measure::kTag, "EDTMeasureSpec", measure::kSize, measure::kOlderSize, measure::kFields},
     {staff::kTag, "EDTStaffSpec", staff::kSize, staff::kOlderSize, staff::kFields},
+    // The fields of the elements; the header at key2 = 0 has its own (kHeaderLayouts).
+    {beatchart::kTag, "beat chart", beatchart::kSize, 0, beatchart::element::kFields},
+    {multimeasure_rest::kTag, "multimeasure rest", multimeasure_rest::kSize, 0, multimeasure_rest::kFields},
     {note_expression::kTag, "EDTNoteExpression", note_expression::kSize, 0, note_expression::kFields},
     {measure_expression::kTag, "EDTMeasureExpression", measure_expression::kSize, measure_expression::kOlderSize,
      measure_expression::kFields},
@@ -35,6 +38,17 @@ constexpr RecordKind kKinds[] = {
 };
 // Every "ot.." tag without a row above: a 12-byte other record of six words.
 constexpr RecordKind kOtherRecord{0, "other record", other::kSize, 0, other::kFields};
+
+// Record kinds that keep a header and its elements under one tag: the record at
+// the header's key2 has fields of its own; the others use the kind's fields.
+struct HeaderLayout {
+  uint32_t tag;
+  int32_t key2;
+  std::span<const FieldDesc> fields;
+};
+constexpr HeaderLayout kHeaderLayouts[] = {
+    {beatchart::kTag, beatchart::kHeaderIndex, beatchart::header::kFields},
+};
 }  // namespace
 
 std::span<const RecordKind> recordKinds() { return kKinds; }
@@ -44,6 +58,12 @@ const RecordKind* findRecordKind(uint32_t tag) {
     if (kind.tag == tag) return &kind;
   if (other::hasOtherTag(tag)) return &kOtherRecord;
   return nullptr;
+}
+
+std::span<const FieldDesc> fieldsAt(const RecordKind& kind, int32_t key2) {
+  for (const HeaderLayout& header : kHeaderLayouts)
+    if (header.tag == kind.tag && header.key2 == key2) return header.fields;
+  return kind.fields;
 }
 
 std::string tagToText(uint32_t tag) {

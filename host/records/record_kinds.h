@@ -27,6 +27,10 @@ std::span<const RecordKind> recordKinds();
 // the shared kind of tag 0, 12 bytes, fields word0..word5.
 const RecordKind* findRecordKind(uint32_t tag);
 
+// The named fields of the kind's record at that key2: a beat chart's header
+// (key2 = 0) has fields of its own, every other record the kind's fields.
+std::span<const FieldDesc> fieldsAt(const RecordKind& kind, int32_t key2);
+
 // A tag as text: its four characters when they are printable, else "0x4F025849".
 std::string tagToText(uint32_t tag);
 // The tag of such a text, or nothing when it is neither form.

@@ -102,16 +102,17 @@ TEST(NoctavoMenu, RefusesBadOptionsWithStatus2) {
   }
 }
 
-TEST(NoctavoRun, ACommandWithoutItsHandlerSaysSoAndFails) {
+TEST(NoctavoRun, ACommandWithoutItsBodySaysSoAndFails) {
   testing_support::TempFolder folder;
-  // The same menu item by its code and by its caption, spelled as the catalogue has it or without prefix and mark.
-  for (const std::string command : {"129", "NV &Align/Move...", "Align/Move...", "&Align/Move..."}) {
+  // The same menu item by its code, its identifier and its caption, spelled as the
+  // catalogue has it or without prefix and mark.
+  for (const std::string command : {"101", "Remove", "NV Re&move...", "Remove...", "Re&move..."}) {
     SCOPED_TRACE(command);
     const std::filesystem::path out = folder / "out.json";
     std::filesystem::remove(out);
     const CliRun run = runNoctavo({"run", kSonatina, "--command", command, "--select", "2-3,1-2", "-o", out.string()});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.out, "Noctavo: This command is not available in this version.\n");
+    EXPECT_EQ(run.out, "Noctavo 2.51: This command is not available in this version.\n");
     ASSERT_TRUE(std::filesystem::exists(out));
     // Nothing ran, so the saved document is the one that was loaded.
     EXPECT_EQ(testing_support::readFile(out), testing_support::readFile(kSonatina));

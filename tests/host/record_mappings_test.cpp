@@ -224,7 +224,7 @@ TEST(RecordMappingsDoc, ListsEveryFieldDescriptor) {
 // --- other records in the host's catalogue
 
 TEST(RecordKinds, UnlistedOtTagsAreTwelveByteOtherRecords) {
-  for (const char* tag : {"ot13", "otBC", "otFI"}) {
+  for (const char* tag : {"ot13", "otMX", "otFI"}) {
     SCOPED_TRACE(tag);
     const records::RecordKind* kind = records::findRecordKind(*records::tagFromText(tag));
     ASSERT_NE(kind, nullptr);

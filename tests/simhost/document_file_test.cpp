@@ -179,6 +179,12 @@ std::vector<DamagedCase> damagedCases() {
       {"other bytes past the end",
        documentText({.records = R"([{"tag": "SOMS", "key1": 1, "otherBytes": {"12": "0102030405060708090a0b0c0d0e0f"}}])"}),
        "/records/0/otherBytes/12", "run past the end of the record's 26 bytes"},
+      {"header field on a beat chart element",
+       documentText({.records = R"([{"tag": "SOMS", "key1": 1}, {"tag": "otBC", "key1": 1, "key2": 1, "fields": {"totalWidth": 200}}])"}),
+       "/records/1/fields/totalWidth", "unknown field 'totalWidth'"},
+      {"element field on a beat chart header",
+       documentText({.records = R"([{"tag": "SOMS", "key1": 1}, {"tag": "otBC", "key1": 1, "key2": 0, "fields": {"time": 0}}])"}),
+       "/records/1/fields/time", "unknown field 'time'"},
       {"other bytes not hex", documentText({.records = R"([{"tag": "SOMS", "key1": 1, "otherBytes": {"12": "0g"}}])"}),
        "/records/0/otherBytes/12", "'g' is not a hex digit"},
       {"other bytes over a used note slot",
@@ -322,6 +328,39 @@ TEST(DocumentFile, HandWrittenFileSavesInCanonicalForm) {
   ]
 }
 )");
+}
+
+// A beat chart keeps its header and its elements under one tag; each shows its
+// own fields. The multimeasure rest's tag has unprintable characters.
+TEST(DocumentFile, BeatChartsAndMultimeasureRestsShowTheirOwnFields) {
+  TempFolder folder;
+  const auto file = folder.write(
+      "chart.json",
+      documentText({.records = R"([{"tag": "SOMS", "key1": 1, "fields": {"width": 224, "beats": 4, "beatDuration": 1024, "positioning": 2}},
+        {"tag": "otBC", "key1": 1, "fields": {"totalDuration": 4096, "totalWidth": 200, "minimumWidth": 40, "carried": 7}},
+        {"tag": "otBC", "key1": 1, "key2": 1, "fields": {"position": 20, "end": 110}},
+        {"tag": "otBC", "key1": 1, "key2": 2, "fields": {"time": 2048, "position": 110, "end": 200, "minimumPosition": 10}},
+        {"tag": "0x4F025849", "key1": 1, "fields": {"width": 250}, "otherBytes": {"2": "0200"}}])",
+                    .frames = "[]"}));
+  const Document loaded = simhost::loadDocument(file);
+  namespace bc = records::beatchart;
+  const Bytes* header = loaded.record({bc::kTag, 1, 0, 0});
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(bc::header::totalWidth.get(header->data()), 200);
+  EXPECT_EQ(bc::header::carried.get(header->data()), 7);
+  EXPECT_EQ(bc::element::end.get(loaded.record({bc::kTag, 1, 1, 0})->data()), 110);
+  const Bytes* rest = loaded.record({records::multimeasure_rest::kTag, 1, 0, 0});
+  ASSERT_NE(rest, nullptr);
+  EXPECT_EQ(rest->size(), records::multimeasure_rest::kSize);
+  EXPECT_EQ(records::multimeasure_rest::width.get(rest->data()), 250);
+  EXPECT_EQ((*rest)[2], 2) << "the bytes after the width are carried";
+
+  simhost::saveDocument(loaded, file);
+  const std::string saved = readFile(file);
+  EXPECT_THAT(saved, HasSubstr(R"({"tag": "otBC", "key1": 1, "key2": 0, "inci": 0, "fields": {"totalDuration": 4096, "totalWidth": 200, "minimumWidth": 40, "allotment": 0, "carried": 7}})"));
+  EXPECT_THAT(saved, HasSubstr(R"({"tag": "otBC", "key1": 1, "key2": 2, "inci": 0, "fields": {"time": 2048, "position": 110, "end": 200, "minimumPosition": 10, "carried": 0}})"));
+  EXPECT_THAT(saved, HasSubstr(R"({"tag": "0x4F025849", "key1": 1, "key2": 0, "inci": 0, "fields": {"width": 250}, "otherBytes": {"2": "02"}})"));
+  EXPECT_TRUE(simhost::loadDocument(file) == loaded);
 }
 
 // A save that cannot be done reports why, leaves the old file as it was and no

@@ -24,11 +24,17 @@ TEST(DocumentFrames, LookupFollowsEveryChange) {
 
 TEST(DocumentFrames, UnusualKeysAreFoundToo) {
   Document document;
-  for (FrameKey key : {FrameKey{10, 0, 1}, FrameKey{10, 40000, 2}, FrameKey{10, 1, 9}, FrameKey{-5, 1, 1}}) {
+  const FrameKey keys[] = {{10, 0, 1}, {10, 40000, 2}, {10, 1, 9}, {-5, 1, 1}, {0, 1, 1}, {4096, 1, 1}, {5000, 1, 1}};
+  for (FrameKey key : keys) {
     document.setFrame(key, entryBytes(1, 0, 1024));
     EXPECT_NE(document.frame(key), nullptr) << key.staff << "/" << key.measure << "/" << key.layer;
   }
   EXPECT_EQ(document.frame(FrameKey{10, 1, 1}), nullptr);
+  for (FrameKey key : keys) {
+    document.setFrame(key, {});
+    EXPECT_EQ(document.frame(key), nullptr) << key.staff << "/" << key.measure << "/" << key.layer;
+  }
+  EXPECT_TRUE(document.frames().empty());
 }
 
 TEST(DocumentFrames, CopiesAndMovesLookUpTheirOwnFrames) {
@@ -52,6 +58,52 @@ TEST(DocumentFrames, CopiesAndMovesLookUpTheirOwnFrames) {
   EXPECT_EQ(original.frame(key), nullptr) << "the moved-from document must not reach the moved frames";
   original = Document{};
   EXPECT_EQ(original.frame(key), nullptr);
+}
+
+// A working copy written back over a stored frame (which reuses the frame's own
+// block when nothing records) must read back exactly, and inside an undo block
+// must revert to the exact document before it.
+TEST(DocumentFrames, WritingAWorkingCopyStoresItAndRevertsExactly) {
+  const FrameKey stored{10, 2, 1};  // entries 3 and 4
+  struct Case {
+    const char* what;
+    FrameKey key;
+    Bytes entries;
+    int32_t highestNumber;  // the score's own numbers end at 9
+  } cases[] = {
+      {"same size", stored, join({entryBytes(3, 0, 512), entryBytes(4, 1024, 1024)}), 9},
+      {"longer", stored, join({entryBytes(3, 0, 1024), entryBytes(4, 1024, 1024), entryBytes(20, 2048, 1024)}), 20},
+      {"shorter", stored, entryBytes(4, 0, 1024), 9},
+      {"emptied", stored, {}, 9},
+      {"new", FrameKey{30, 4, 4}, entryBytes(21, 0, 4096), 21},
+  };
+  for (const Case& c : cases) {
+    for (const bool inUndoBlock : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (inUndoBlock ? " frame, in an undo block" : " frame"));
+      Document document = smallScore();
+      ASSERT_NE(document.frame(stored), nullptr);  // builds the index the write goes through
+      const Document before = document;
+      if (inUndoBlock) document.startRecording();
+
+      EXPECT_TRUE(document.writeFrame(c.key, c.entries));
+      const Bytes* now = document.frame(c.key);
+      if (c.entries.empty())
+        EXPECT_EQ(now, nullptr);
+      else
+        EXPECT_TRUE(now && *now == c.entries);
+      EXPECT_EQ(document.highestEntryNumber(), c.highestNumber) << "written numbers are never handed out again";
+      EXPECT_FALSE(document.writeFrame(c.key, c.entries)) << "the same bytes again change nothing";
+
+      if (!inUndoBlock) continue;
+      const std::vector<Change> changes = document.stopRecording();
+      EXPECT_EQ(changes.size(), 1u) << "the unchanged write records nothing";
+      const Document after = document;
+      const std::vector<Change> redo = document.revert(changes);
+      EXPECT_TRUE(document == before);
+      document.revert(redo);
+      EXPECT_TRUE(document == after);
+    }
+  }
 }
 
 TEST(DocumentFrames, NumbersOfStoredFramesAreNeverHandedOutAgain) {

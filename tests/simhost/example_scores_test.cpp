@@ -13,17 +13,33 @@ namespace {
 // The checked-in example is what the generator saves. After a deliberate change
 // to the generator, rewrite the file with
 //   NOCTAVO_UPDATE_EXAMPLES=1 ./build/noctavo_tests --gtest_filter='ExampleScores.*'
-TEST(ExampleScores, SonatinaFileIsWhatTheGeneratorSaves) {
-  const std::filesystem::path file = std::filesystem::path(NOCTAVO_SOURCE_DIR) / "examples" / "sonatina.json";
-  const std::string generated = simhost::documentToJson(simhost::exampleSonatina(), file.string());
-  if (std::getenv("NOCTAVO_UPDATE_EXAMPLES")) simhost::saveDocument(simhost::exampleSonatina(), file);
-  EXPECT_TRUE(generated == testing_support::readFile(file))
-      << file << " differs from exampleSonatina(); see the comment above this test";
+struct Example {
+  const char* file;
+  simhost::Document (*generate)();
+};
+constexpr Example kExamples[] = {
+    {"sonatina.json", &simhost::exampleSonatina},
+    {"dynamics.json", &simhost::exampleDynamics},
+};
+
+std::filesystem::path examplePath(const Example& example) {
+  return std::filesystem::path(NOCTAVO_SOURCE_DIR) / "examples" / example.file;
 }
 
-TEST(ExampleScores, SonatinaFileLoadsAsTheGeneratedDocument) {
-  const std::filesystem::path file = std::filesystem::path(NOCTAVO_SOURCE_DIR) / "examples" / "sonatina.json";
-  EXPECT_TRUE(simhost::loadDocument(file) == simhost::exampleSonatina());
+TEST(ExampleScores, FilesAreWhatTheGeneratorsSave) {
+  for (const Example& example : kExamples) {
+    const std::filesystem::path file = examplePath(example);
+    const simhost::Document generated = example.generate();
+    const std::string text = simhost::documentToJson(generated, file.string());
+    if (std::getenv("NOCTAVO_UPDATE_EXAMPLES")) simhost::saveDocument(generated, file);
+    EXPECT_TRUE(text == testing_support::readFile(file))
+        << file << " differs from its generator in simhost/example_scores.cpp; see the comment above this test";
+  }
+}
+
+TEST(ExampleScores, FilesLoadAsTheGeneratedDocuments) {
+  for (const Example& example : kExamples)
+    EXPECT_TRUE(simhost::loadDocument(examplePath(example)) == example.generate()) << example.file;
 }
 
 }  // namespace

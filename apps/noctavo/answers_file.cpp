@@ -1,0 +1,99 @@
+#include "apps/noctavo/answers_file.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "simhost/text_encoding.h"
+
+namespace noctavo::cli {
+namespace {
+
+using nlohmann::json;
+using simhost::UserAction;
+
+[[noreturn]] void refuse(const std::string& where, const std::string& what) {
+  throw AnswersFileError(where + ": " + what);
+}
+
+// Texts in the file are UTF-8; the dialogs hold Windows-1252.
+std::string textOf(const json& value, const std::string& where) {
+  if (!value.is_string()) refuse(where, "expected a text");
+  const simhost::Utf8Conversion converted = simhost::utf8ToWindows1252(value.get<std::string>());
+  if (!converted.text) refuse(where, converted.problem.reason);
+  return *converted.text;
+}
+
+int numberOf(const json& value, const std::string& where) {
+  if (!value.is_number_integer()) refuse(where, "expected a whole number");
+  const auto number = value.get<int64_t>();
+  if (number < -1000000 || number > 1000000) refuse(where, "number out of range");
+  return int(number);
+}
+
+// One action: exactly one of the keys "click", "type", "check", "select",
+// "selectTab", "setState" naming a control, or "close" with a modal result.
+UserAction actionOf(const json& entry, const std::string& where) {
+  if (!entry.is_object()) refuse(where, "an action is an object such as {\"click\": \"OKBtn\"}");
+  const auto valueOf = [&](const char* key) -> const json& {
+    if (!entry.contains(key)) refuse(where, std::string("needs \"") + key + "\"");
+    return entry.at(key);
+  };
+  int kinds = 0;
+  for (const char* key : {"click", "type", "check", "select", "selectTab", "setState", "close"})
+    kinds += entry.contains(key) ? 1 : 0;
+  if (kinds != 1) refuse(where, "an action has exactly one of click, type, check, select, selectTab, setState, close");
+  if (entry.contains("click")) return UserAction::click(textOf(entry["click"], where));
+  if (entry.contains("type")) return UserAction::type(textOf(entry["type"], where), textOf(valueOf("text"), where));
+  if (entry.contains("check")) {
+    const json& checked = valueOf("checked");
+    if (!checked.is_boolean()) refuse(where, "\"checked\" is true or false");
+    return UserAction::check(textOf(entry["check"], where), checked.get<bool>());
+  }
+  if (entry.contains("select")) return UserAction::select(textOf(entry["select"], where), numberOf(valueOf("index"), where));
+  if (entry.contains("selectTab"))
+    return UserAction::selectTab(textOf(entry["selectTab"], where), numberOf(valueOf("index"), where));
+  if (entry.contains("setState"))
+    return UserAction::setState(textOf(entry["setState"], where), numberOf(valueOf("state"), where));
+  return UserAction::close(numberOf(entry["close"], where));
+}
+
+}  // namespace
+
+std::vector<ScriptedDialog> answersFromJson(std::string_view text) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& error) {
+    throw AnswersFileError(std::string("not JSON: ") + error.what());
+  }
+  if (!root.is_object() || !root.contains("dialogs") || !root["dialogs"].is_array())
+    refuse("answers", "expected an object with a \"dialogs\" list");
+  std::vector<ScriptedDialog> dialogs;
+  for (size_t i = 0; i < root["dialogs"].size(); ++i) {
+    const json& entry = root["dialogs"][i];
+    const std::string where = "dialogs[" + std::to_string(i) + "]";
+    if (!entry.is_object() || !entry.contains("match") || !entry.contains("actions") || !entry["actions"].is_array())
+      refuse(where, "expected {\"match\": ..., \"actions\": [...]}");
+    ScriptedDialog dialog{textOf(entry["match"], where + ".match"), {}};
+    if (dialog.match.empty()) refuse(where + ".match", "is empty");
+    for (size_t a = 0; a < entry["actions"].size(); ++a)
+      dialog.actions.push_back(actionOf(entry["actions"][a], where + ".actions[" + std::to_string(a) + "]"));
+    dialogs.push_back(std::move(dialog));
+  }
+  return dialogs;
+}
+
+std::vector<ScriptedDialog> loadAnswers(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw AnswersFileError("cannot read " + file.string());
+  std::ostringstream content;
+  content << in.rdbuf();
+  try {
+    return answersFromJson(content.str());
+  } catch (const AnswersFileError& error) {
+    throw AnswersFileError(file.string() + ": " + error.what());
+  }
+}
+
+}  // namespace noctavo::cli

@@ -1,0 +1,80 @@
+#include "framework/kernel/plugin_assembly.h"
+
+#include <stdexcept>
+
+#include "framework/kernel/kernel_registration.h"
+#include "framework/options/option_reader.h"
+#include "framework/options/option_state_store.h"
+
+namespace framework::kernel {
+
+std::string PluginCatalogueSession::documentName() const {
+  // A different document shows a different title in Finale's main window.
+  plugin_.updateTitleSnapshot();
+  return plugin_.state().titleSnapshot;
+}
+
+PluginAssembly::PluginAssembly(forms::Backend& ui, platform::SettingsStore& settings)
+    : settings_(settings),
+      app_(ui),
+      context_(app_),
+      messages_(context_),
+      sink_(messages_),
+      dialogEnvironment_(context_),
+      codec_(dialogEnvironment_),
+      dialogs_(dialogEnvironment_) {
+  context_.settings = &settings_;
+}
+
+PluginAssembly::~PluginAssembly() = default;
+
+void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry) {
+  registerKernel(registry, [this]() -> KernelEnvironment& { return environment(); });
+}
+
+KernelEnvironment& PluginAssembly::environment() {
+  // The dispatcher runs commands only between Init and Terminate of an attached plug-in.
+  if (!kernel_) throw std::logic_error("the kernel runs before the plug-in was attached");
+  return kernel_->environment;
+}
+
+host::plugin::PluginParts PluginAssembly::parts() {
+  host::plugin::PluginParts parts;
+  parts.readProgramOptions = [this] { return initialise(); };
+  parts.saveMessageState = [this] { messages_.save(); };
+  return parts;
+}
+
+options::ProgramOptions PluginAssembly::initialise() {
+  if (plugin_) {
+    const host::plugin::PluginState& state = plugin_->state();
+    context_.language = state.language;
+    context_.versionText = state.productVersionText;
+    dialogEnvironment_.versionYear = state.versionYear;
+    dialogEnvironment_.hostVersionNumber = state.hostVersionNumber;
+    dialogEnvironment_.hostWindowTitle = [plugin = plugin_] {
+      plugin->updateTitleSnapshot();
+      return plugin->state().titleSnapshot;
+    };
+  }
+  messages_.load();
+  const options::OptionStateStore store(settings_, codec_);
+  options::OptionReader reader(store, dialogEnvironment_.presets(), context_.language,
+                               dialogEnvironment_.noteNameToMidi, dialogEnvironment_.blocks);
+  return options::readProgramOptions(reader);
+}
+
+void PluginAssembly::attach(host::plugin::Plugin& plugin) {
+  plugin_ = &plugin;
+  kernel_ = std::make_unique<KernelAssembly>(plugin, messages_, dialogs_, bodies_);
+  catalogueSession_ = std::make_unique<PluginCatalogueSession>(plugin, messages_);
+  textExpressions_ =
+      std::make_unique<textexpr::TTextExpressions>(plugin.finaleHost(), kernel_->records, *catalogueSession_);
+  definitions_ = std::make_unique<textexpr::CatalogueDefinitions>(*textExpressions_);
+  catalogue_ = std::make_unique<ProgramCatalogue>(*textExpressions_);
+  kernel_->environment.catalogue = catalogue_.get();
+  kernel_->environment.noteNameToMidi = dialogEnvironment_.noteNameToMidi;
+  connectAlignMove(bodies_, *definitions_);
+}
+
+}  // namespace framework::kernel

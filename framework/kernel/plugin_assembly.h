@@ -1,0 +1,117 @@
+#pragma once
+// The plug-in's composition root: everything one loaded plug-in shares, put
+// together in one place. The forms application over the form backend, the form
+// context, the message routines with their remembered answers, the options
+// dialog environment and its runner, the registered command bodies, the
+// program-wide text expression catalogue and, once Finale has loaded the
+// plug-in, the `KernelAssembly` the dispatcher runs every kernel command in.
+//
+// Order of use: make it; hand `messageSink()` and a registry filled by
+// `registerCommands()` to the plug-in's environment and `parts()` to the plug-in;
+// call `attach(plugin)` as soon as the plug-in exists. Init reads the program
+// options and the message routines' state ("ShowMessagesV2", "LastAnswersV2");
+// Terminate writes that state back.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "framework/form_context.h"
+#include "framework/kernel/command_bodies.h"
+#include "framework/kernel/connected_bodies.h"
+#include "framework/kernel/plugin_kernel_session.h"
+#include "framework/kernel/tdactopt_runner.h"
+#include "framework/msgbox.h"
+#include "framework/options/program_options.h"
+#include "framework/options_dialog/dialog_environment.h"
+#include "framework/options_dialog/dialog_state_codec.h"
+#include "host/catalogue/command_registry.h"
+#include "host/catalogue/message_sink.h"
+#include "host/plugin/plugin.h"
+#include "host/plugin/plugin_parts.h"
+#include "platform/forms/application.h"
+#include "platform/forms/backend.h"
+#include "platform/settings_store.h"
+#include "textexpr/catalogue/catalogue_definitions.h"
+#include "textexpr/catalogue/catalogue_session.h"
+#include "textexpr/catalogue/text_expressions.h"
+
+namespace framework::kernel {
+
+// The entry points' and the dispatcher's messages shown by the message routines.
+class MessageRoutineSink : public host::MessageSink {
+ public:
+  explicit MessageRoutineSink(Messages& messages) : messages_(messages) {}
+  void showMessage(std::string_view text, std::string_view title) override {
+    messages_.textMessage(std::string(text), std::string(title));
+  }
+
+ private:
+  Messages& messages_;
+};
+
+// The text expression catalogue's view of the loaded plug-in: its release year,
+// the open document (known by Finale's window title) and the message routines.
+class PluginCatalogueSession : public textexpr::CatalogueSession {
+ public:
+  PluginCatalogueSession(host::plugin::Plugin& plugin, Messages& messages) : plugin_(plugin), messages_(messages) {}
+  int32_t versionYear() const override { return plugin_.state().versionYear; }
+  std::string documentName() const override;
+  void showMessage(const std::string& english, const std::string& german) override {
+    messages_.plainMessage(english, german);
+  }
+  bool askYesNo(const std::string& english, const std::string& german) override {
+    return messages_.plainQuestion(english, german);
+  }
+
+ private:
+  host::plugin::Plugin& plugin_;
+  Messages& messages_;
+};
+
+class PluginAssembly {
+ public:
+  // `settings` is the store of remembered answers, option states and program options.
+  PluginAssembly(forms::Backend& ui, platform::SettingsStore& settings);
+  ~PluginAssembly();
+  PluginAssembly(const PluginAssembly&) = delete;
+  PluginAssembly& operator=(const PluginAssembly&) = delete;
+
+  host::MessageSink& messageSink() { return sink_; }
+  // Registers the kernel's runner for every kernel variant.
+  void registerCommands(host::catalogue::CommandRegistry& registry);
+  // What the entry points call at Init and Terminate.
+  host::plugin::PluginParts parts();
+  // Builds the kernel's pieces over the plug-in Finale has loaded.
+  void attach(host::plugin::Plugin& plugin);
+
+  FormContext& forms() { return context_; }
+  Messages& messages() { return messages_; }
+  OptionsDialogEnvironment& dialogEnvironment() { return dialogEnvironment_; }
+  CommandBodies& bodies() { return bodies_; }
+  // Null before attach().
+  KernelAssembly* kernel() { return kernel_.get(); }
+
+ private:
+  // At Init: the session's language and version reach the forms and the dialog,
+  // the message routines read their state, the program options are read silently.
+  options::ProgramOptions initialise();
+  KernelEnvironment& environment();
+
+  platform::SettingsStore& settings_;
+  forms::Application app_;
+  FormContext context_;
+  Messages messages_;
+  MessageRoutineSink sink_;
+  OptionsDialogEnvironment dialogEnvironment_;
+  DialogStateCodec codec_;
+  TDActOptRunner dialogs_;
+  CommandBodies bodies_;
+  host::plugin::Plugin* plugin_ = nullptr;
+  std::unique_ptr<KernelAssembly> kernel_;
+  std::unique_ptr<PluginCatalogueSession> catalogueSession_;
+  std::unique_ptr<textexpr::TTextExpressions> textExpressions_;
+  std::unique_ptr<textexpr::CatalogueDefinitions> definitions_;
+  std::unique_ptr<ProgramCatalogue> catalogue_;
+};
+
+}  // namespace framework::kernel
