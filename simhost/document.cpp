@@ -1,6 +1,7 @@
 #include "simhost/document.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "host/records/layouts.h"
@@ -41,15 +42,13 @@ bool Document::eraseRecord(const RecordKey& key) {
   return true;
 }
 
-const Bytes* Document::frame(const FrameKey& key) const { return frameIndex_.find(frames_, key); }
+const Bytes* Document::frame(const FrameKey& key) const { return frameIndex_.find(frames_, key).frame; }
 
-Bytes* Document::storedFrame(const FrameKey& key) {
-  // The index only points into frames_, which this non-const document owns.
-  return const_cast<Bytes*>(frameIndex_.find(frames_, key));
-}
+std::span<const uint8_t> Document::frameBytes(const FrameKey& key) const { return frameIndex_.find(frames_, key).bytes; }
 
 void Document::setFrame(const FrameKey& key, Bytes entries) {
-  Bytes* stored = storedFrame(key);
+  // The index only points into frames_, which this non-const document owns.
+  Bytes* stored = const_cast<Bytes*>(frameIndex_.find(frames_, key).frame);
   if (recording_) {
     Change change;
     change.kind = Change::Kind::Frame;
@@ -65,22 +64,25 @@ void Document::setFrame(const FrameKey& key, Bytes entries) {
     }
   } else if (stored) {
     *stored = std::move(entries);
+    frameIndex_.update(key, stored);
   } else {
     frameIndex_.update(key, &frames_.emplace(key, std::move(entries)).first->second);
   }
 }
 
 bool Document::writeFrame(const FrameKey& key, std::span<const uint8_t> entries) {
-  Bytes* stored = storedFrame(key);
-  const bool unchanged = stored ? std::ranges::equal(*stored, entries) : entries.empty();
-  if (unchanged) return false;
-  // An undo block keeps the replaced block itself; new and removed frames change the map.
-  if (recording_ || !stored || entries.empty()) {
+  // Stored frames are never empty, so empty bytes are an absent frame.
+  const std::span<const uint8_t> stored = frameBytes(key);
+  if (std::ranges::equal(stored, entries)) return false;
+  // An undo block keeps the replaced block itself; a frame of another size needs
+  // a block of that size.
+  if (recording_ || stored.size() != entries.size()) {
     setFrame(key, Bytes(entries.begin(), entries.end()));
     return true;
   }
   noteEntryNumbers(entries);
-  stored->assign(entries.begin(), entries.end());  // reuses the block when it is large enough
+  // The bytes belong to frames_, which this non-const document owns.
+  std::memcpy(const_cast<uint8_t*>(stored.data()), entries.data(), entries.size());
   return true;
 }
 

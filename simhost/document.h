@@ -53,11 +53,15 @@ class Document {
   // --- entry frames: count x EXENTRY bytes; an absent frame is empty
   const std::map<FrameKey, Bytes>& frames() const { return frames_; }
   const Bytes* frame(const FrameKey& key) const;
+  // The stored frame's bytes (empty when there is none), found without a visit to
+  // the frame map: the quick way to read a frame that is about to be copied.
+  std::span<const uint8_t> frameBytes(const FrameKey& key) const;
   void setFrame(const FrameKey& key, Bytes entries);  // empty bytes remove the frame
   // Stores a copy of `entries` (a buffer the document does not own, such as a
   // working copy) when it differs from the stored frame; returns whether it did.
-  // A stored frame takes the bytes into its own block, so saving over a frame
-  // allocates nothing unless the frame grows or an undo block keeps the old bytes.
+  // A frame of the same size takes the bytes into its own block, so saving over a
+  // frame allocates nothing unless its size changes or an undo block keeps the
+  // old bytes.
   bool writeFrame(const FrameKey& key, std::span<const uint8_t> entries);
   // A fresh entry number, unique in the document.
   int32_t newEntryNumber();
@@ -90,7 +94,6 @@ class Document {
   bool operator==(const Document&) const;
 
  private:
-  Bytes* storedFrame(const FrameKey& key);
   void noteEntryNumbers(std::span<const uint8_t> entries);
 
   std::map<RecordKey, Bytes> records_;

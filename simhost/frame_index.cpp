@@ -13,7 +13,7 @@ size_t FrameIndex::slotOf(const FrameKey& key) {
   return size_t(key.measure - 1) * kLayers + size_t(key.layer - 1);
 }
 
-std::vector<const Bytes*>* FrameIndex::slotsOf(int32_t staff) {
+std::vector<FrameIndex::Entry>* FrameIndex::slotsOf(int32_t staff) {
   return size_t(staff) <= byStaff_.size() ? &byStaff_[size_t(staff) - 1] : nullptr;
 }
 
@@ -28,29 +28,29 @@ void FrameIndex::build(const std::map<FrameKey, Bytes>& frames) {
   for (const auto& [key, bytes] : frames) update(key, &bytes);
 }
 
-const Bytes* FrameIndex::find(const std::map<FrameKey, Bytes>& frames, const FrameKey& key) {
+FrameIndex::Entry FrameIndex::find(const std::map<FrameKey, Bytes>& frames, const FrameKey& key) {
   if (!indexable(key)) {
     auto it = frames.find(key);
-    return it == frames.end() ? nullptr : &it->second;
+    return it == frames.end() ? Entry{} : Entry{&it->second, it->second};
   }
   if (!built_) build(frames);
-  const std::vector<const Bytes*>* slots = slotsOf(key.staff);
+  const std::vector<Entry>* slots = slotsOf(key.staff);
   const size_t slot = slotOf(key);
-  return slots && slot < slots->size() ? (*slots)[slot] : nullptr;
+  return slots && slot < slots->size() ? (*slots)[slot] : Entry{};
 }
 
-void FrameIndex::update(const FrameKey& key, const Bytes* bytes) {
+void FrameIndex::update(const FrameKey& key, const Bytes* frame) {
   if (!built_ || !indexable(key)) return;
   const size_t slot = slotOf(key);
-  if (!bytes) {
-    std::vector<const Bytes*>* slots = slotsOf(key.staff);
-    if (slots && slot < slots->size()) (*slots)[slot] = nullptr;
+  if (!frame) {
+    std::vector<Entry>* slots = slotsOf(key.staff);
+    if (slots && slot < slots->size()) (*slots)[slot] = Entry{};
     return;
   }
   if (size_t(key.staff) > byStaff_.size()) byStaff_.resize(size_t(key.staff));
-  std::vector<const Bytes*>& slots = *slotsOf(key.staff);
-  if (slot >= slots.size()) slots.resize(slot + 1, nullptr);
-  slots[slot] = bytes;
+  std::vector<Entry>& slots = *slotsOf(key.staff);
+  if (slot >= slots.size()) slots.resize(slot + 1);
+  slots[slot] = Entry{frame, *frame};
 }
 
 }  // namespace simhost

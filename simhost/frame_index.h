@@ -1,15 +1,18 @@
 #pragma once
 // A lookup aid for a document's entry frames: per staff, one slot per measure and
-// layer pointing at the stored frame. Commands walk frames measure by measure and
-// staff by staff; in that order a search tree over every frame costs a dozen
-// scattered reads per lookup, the index two: the staff's slots, found by staff id
-// in a plain vector, and the slot.
+// layer holding where the stored frame and its bytes are. Commands walk frames
+// measure by measure and staff by staff; in that order a search tree over every
+// frame costs a dozen scattered reads per lookup, the index two: the staff's
+// slots, found by staff id in a plain vector, and the slot. The slot holds the
+// bytes' address and size too, so reading or overwriting a frame's bytes needs no
+// visit to the map's node, a third scattered read.
 //
 // The index points into the document's own frame map, so a copied or moved index
 // (and the one moved from) starts empty and is rebuilt on its first use.
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 namespace simhost {
@@ -33,11 +36,15 @@ class FrameIndex {
     return *this;
   }
 
-  // The frame stored under `key`, or null.
-  const Bytes* find(const std::map<FrameKey, Bytes>& frames, const FrameKey& key);
-  // Keeps a built index in step with the map: `bytes` is the stored frame, or
-  // null when it was removed.
-  void update(const FrameKey& key, const Bytes* bytes);
+  struct Entry {
+    const Bytes* frame = nullptr;    // the stored frame, or null
+    std::span<const uint8_t> bytes;  // its bytes; empty when there is none
+  };
+  // The frame stored under `key`.
+  Entry find(const std::map<FrameKey, Bytes>& frames, const FrameKey& key);
+  // Keeps a built index in step with the map: `frame` is the stored frame (also
+  // after its bytes were replaced), or null when it was removed.
+  void update(const FrameKey& key, const Bytes* frame);
   void clear();
 
  private:
@@ -48,11 +55,11 @@ class FrameIndex {
   static bool indexable(const FrameKey& key);
   static size_t slotOf(const FrameKey& key);
   // The slots of an indexable staff id, or null when it has none yet.
-  std::vector<const Bytes*>* slotsOf(int32_t staff);
+  std::vector<Entry>* slotsOf(int32_t staff);
   void build(const std::map<FrameKey, Bytes>& frames);
 
   bool built_ = false;
-  std::vector<std::vector<const Bytes*>> byStaff_;  // [staff id - 1]
+  std::vector<std::vector<Entry>> byStaff_;  // [staff id - 1]
 };
 
 }  // namespace simhost

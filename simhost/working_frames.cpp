@@ -57,8 +57,8 @@ const WorkingFrames::Copy* WorkingFrames::matching(const fx::Frame* frame) const
 }
 
 int32_t WorkingFrames::load(const Document& document, const FrameKey& key, fx::Frame& frame) {
-  const Bytes* stored = document.frame(key);
-  if (stored && stored->size() % e::kSize != 0) return 0;
+  const std::span<const uint8_t> stored = document.frameBytes(key);
+  if (stored.size() % e::kSize != 0) return 0;
 
   size_t slot;
   if (!freeSlots_.empty()) {
@@ -71,10 +71,7 @@ int32_t WorkingFrames::load(const Document& document, const FrameKey& key, fx::F
   }
   Copy& copy = copies_[slot];
   copy.key = key;
-  if (stored)
-    copy.bytes.assign(stored->begin(), stored->end());
-  else
-    copy.bytes.clear();
+  copy.bytes.assign(stored.begin(), stored.end());
   copy.numbers.resize(entryCount(copy.bytes));
   for (size_t i = 0; i < copy.numbers.size(); ++i) copy.numbers[i] = e::number.get(entryAt(copy.bytes, i));
   copy.generation = uint16_t(copy.generation % kMaxGeneration + 1);

@@ -1,5 +1,6 @@
-// Frame lookups of the document stay right through replacement, removal, copies
-// and moves; numbers of frames stored directly are never handed out again.
+// Frame lookups of the document stay right through replacement, removal, copies,
+// moves and written working copies; numbers of stored frames are never handed
+// out again.
 #include <gtest/gtest.h>
 
 #include "tests/simhost/test_host.h"
@@ -9,16 +10,27 @@ namespace {
 using namespace simhost;
 using namespace simhost::testing;
 
+// The bytes stored under `key` (empty when there is no frame), read through both
+// lookups, which must agree.
+Bytes found(const Document& document, const FrameKey& key) {
+  const std::span<const uint8_t> bytes = document.frameBytes(key);
+  const Bytes* frame = document.frame(key);
+  EXPECT_EQ(frame ? *frame : Bytes{}, Bytes(bytes.begin(), bytes.end())) << "frame() and frameBytes() disagree";
+  return Bytes(bytes.begin(), bytes.end());
+}
+
 TEST(DocumentFrames, LookupFollowsEveryChange) {
   Document document;
   const FrameKey key{10, 2, 1};
   EXPECT_EQ(document.frame(key), nullptr);
   document.setFrame(key, entryBytes(1, 0, 1024));
   ASSERT_NE(document.frame(key), nullptr);
-  document.setFrame(key, join({entryBytes(1, 0, 1024), entryBytes(2, 1024, 1024)}));
-  EXPECT_EQ(document.frame(key)->size(), 2u * e::kSize);
+  const Bytes two = join({entryBytes(1, 0, 1024), entryBytes(2, 1024, 1024)});
+  document.setFrame(key, two);
+  EXPECT_EQ(found(document, key), two);
   document.setFrame(key, {});
   EXPECT_EQ(document.frame(key), nullptr);
+  EXPECT_TRUE(found(document, key).empty());
   EXPECT_TRUE(document.frames().empty());
 }
 
@@ -86,11 +98,8 @@ TEST(DocumentFrames, WritingAWorkingCopyStoresItAndRevertsExactly) {
       if (inUndoBlock) document.startRecording();
 
       EXPECT_TRUE(document.writeFrame(c.key, c.entries));
-      const Bytes* now = document.frame(c.key);
-      if (c.entries.empty())
-        EXPECT_EQ(now, nullptr);
-      else
-        EXPECT_TRUE(now && *now == c.entries);
+      EXPECT_EQ(found(document, c.key), c.entries);
+      EXPECT_EQ(document.frame(c.key) == nullptr, c.entries.empty());
       EXPECT_EQ(document.highestEntryNumber(), c.highestNumber) << "written numbers are never handed out again";
       EXPECT_FALSE(document.writeFrame(c.key, c.entries)) << "the same bytes again change nothing";
 
@@ -100,8 +109,10 @@ TEST(DocumentFrames, WritingAWorkingCopyStoresItAndRevertsExactly) {
       const Document after = document;
       const std::vector<Change> redo = document.revert(changes);
       EXPECT_TRUE(document == before);
+      EXPECT_EQ(found(document, c.key), found(before, c.key));
       document.revert(redo);
       EXPECT_TRUE(document == after);
+      EXPECT_EQ(found(document, c.key), c.entries);
     }
   }
 }
