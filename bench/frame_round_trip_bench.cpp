@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/frame_pass.h"
 #include "bench/large_score.h"
 #include "host/fx/finale_host.h"
 #include "host/records/layouts.h"
@@ -53,22 +54,9 @@ double peakRssMiB() {
   return double(usage.ru_maxrss) * 1024.0 / kMiB;  // Linux reports KiB
 }
 
-// The plug-in's edit: nudges every entry by one EVPU, back and forth from pass
-// to pass, so that every save has changed bytes to write.
-void touchEveryEntry(uint8_t* entries, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    uint8_t* entry = entries + size_t(i) * ex::kSize;
-    ex::horizontalOffset.set(entry, int16_t(ex::horizontalOffset.get(entry) ^ 1));
-  }
-}
-
-enum class Edit { TouchEveryEntry, Nothing };
-
-struct PassCount {
-  int64_t frames = 0;
-  int64_t bytes = 0;
-  int64_t failures = 0;  // FX_ calls that returned 0
-};
+using bench::Edit;
+using bench::PassCount;
+using bench::touchEveryEntry;
 
 // The score in a host activated for the plug-in, and the same frames as plain
 // byte blocks for the baseline. Built once, before the first benchmark times anything.
@@ -90,28 +78,7 @@ class Fixture {
   }
 
   // Every frame loaded, edited, saved and freed, measure by measure and staff by staff.
-  PassCount loadAndSaveEveryFrame(Edit edit) {
-    PassCount count;
-    staffIds_.clear();
-    for (int32_t slot = 1; slot <= shape_.staves; ++slot) staffIds_.push_back(plugin_.SlotToInst(slot));
-    fx::Frame frame;
-    for (int32_t measure = 1; measure <= shape_.measures; ++measure) {
-      for (const int32_t staff : staffIds_) {
-        for (int32_t layer = 1; layer <= shape_.layers; ++layer) {
-          if (!plugin_.LoadTGF(staff, measure, layer, &frame)) {
-            ++count.failures;
-            continue;
-          }
-          if (edit == Edit::TouchEveryEntry) touchEveryEntry(frame.entries, frame.count);
-          count.bytes += int64_t(frame.count) * ex::kSize;
-          if (!plugin_.SaveTGF(&frame)) ++count.failures;
-          if (!plugin_.FreeTGF(&frame)) ++count.failures;
-          ++count.frames;
-        }
-      }
-    }
-    return count;
-  }
+  PassCount loadAndSaveEveryFrame(Edit edit) { return bench::loadAndSaveEveryFrame(plugin_, shape_, edit); }
 
   // The same pass inside one undo block, as a command runs it; the history it
   // leaves is dropped afterwards so that passes do not pile up.
@@ -155,7 +122,6 @@ class Fixture {
   std::unique_ptr<simhost::SimHost> host_;
   simhost::HostModuleLoader loader_;
   host::FinaleHost plugin_{loader_};
-  std::vector<int32_t> staffIds_;
   std::vector<Bytes> plain_;
   Bytes work_;
   size_t hostBytes_ = 0;
