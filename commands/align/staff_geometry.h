@@ -21,7 +21,7 @@ struct StaffInfo {
   int32_t topLineStep = 0;  // T: 0 for a normal staff, negative when custom lines start lower
 };
 
-// The staff's specification; nothing when the host has no record of it.
+// The staff's record (EDTStaffSpec); nothing when the host has no record of it.
 std::optional<StaffInfo> loadStaffInfo(host::compat::RecordAccess& records, int32_t staff);
 
 // T of a staff: 0 for a normal staff; with a custom set of lines minus the number of
