@@ -77,7 +77,7 @@ bool Document::writeFrame(const FrameKey& key, std::span<const uint8_t> entries)
   // An undo block keeps the replaced block itself; a frame of another size needs
   // a block of that size.
   if (recording_ || stored.size() != entries.size()) {
-    setFrame(key, Bytes(entries.begin(), entries.end()));
+    setFrame(key, blockHolding(entries));
     return true;
   }
   noteEntryNumbers(entries);
@@ -161,6 +161,25 @@ std::vector<Change> Document::revert(const std::vector<Change>& changes) {
   std::vector<Change> redo = std::exchange(journal_, std::move(saved));
   recording_ = wasRecording;
   return redo;
+}
+
+void Document::recycle(std::vector<Change> changes) {
+  for (Change& change : changes) {
+    if (change.kind != Change::Kind::Frame || !change.before) continue;
+    const size_t size = change.before->capacity();
+    if (spareBytes_ + size > kMaxSpareBytes) return;
+    spareBytes_ += size;
+    spareBlocks_.push_back(std::move(*change.before));
+  }
+}
+
+Bytes Document::blockHolding(std::span<const uint8_t> entries) {
+  if (spareBlocks_.empty()) return Bytes(entries.begin(), entries.end());
+  Bytes block = std::move(spareBlocks_.back());
+  spareBlocks_.pop_back();
+  spareBytes_ -= block.capacity();
+  block.assign(entries.begin(), entries.end());
+  return block;
 }
 
 bool Document::operator==(const Document& other) const {

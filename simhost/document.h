@@ -90,11 +90,18 @@ class Document {
   // Puts back what the changes replaced (in reverse order) and returns the
   // changes that redo them.
   std::vector<Change> revert(const std::vector<Change>& changes);
+  // Takes changes no undo block will replay any more (dropped history, undone
+  // blocks) and keeps the memory of their replaced frames for the next saves
+  // inside an undo block, so a session does not hand that memory back to the
+  // system after every command and fault it in again for the next one.
+  void recycle(std::vector<Change> changes);
 
   bool operator==(const Document&) const;
 
  private:
   void noteEntryNumbers(std::span<const uint8_t> entries);
+  // A copy of `entries` in a recycled block when there is one.
+  Bytes blockHolding(std::span<const uint8_t> entries);
 
   std::map<RecordKey, Bytes> records_;
   std::map<FrameKey, Bytes> frames_;
@@ -106,6 +113,10 @@ class Document {
   int32_t nextEntryNumber_ = 1;
   bool recording_ = false;
   std::vector<Change> journal_;
+  std::vector<Bytes> spareBlocks_;
+  size_t spareBytes_ = 0;
+  // Enough for the replaced frames of a command over a large score.
+  static constexpr size_t kMaxSpareBytes = size_t{64} << 20;
 };
 
 struct Change {

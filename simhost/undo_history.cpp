@@ -18,7 +18,7 @@ bool UndoHistory::close() {
   std::vector<Change> changes = document_.stopRecording();
   if (!changes.empty()) {
     undo_.push_back(Block{std::exchange(openName_, {}), std::move(changes)});
-    redo_.clear();
+    dropRedo();
   }
   return true;
 }
@@ -28,6 +28,7 @@ bool UndoHistory::undo() {
   Block block = std::move(undo_.back());
   undo_.pop_back();
   redo_.push_back(Block{std::move(block.name), document_.revert(block.changes)});
+  document_.recycle(std::move(block.changes));
   return true;
 }
 
@@ -36,6 +37,7 @@ bool UndoHistory::redo() {
   Block block = std::move(redo_.back());
   redo_.pop_back();
   undo_.push_back(Block{std::move(block.name), document_.revert(block.changes)});
+  document_.recycle(std::move(block.changes));
   return true;
 }
 
@@ -52,7 +54,13 @@ std::vector<std::string> UndoHistory::redoNames() const {
 }
 
 void UndoHistory::forget() {
+  for (Block& block : undo_) document_.recycle(std::move(block.changes));
   undo_.clear();
+  dropRedo();
+}
+
+void UndoHistory::dropRedo() {
+  for (Block& block : redo_) document_.recycle(std::move(block.changes));
   redo_.clear();
 }
 

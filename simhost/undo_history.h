@@ -40,6 +40,8 @@ class UndoHistory {
     std::vector<Change> changes;
   };
 
+  void dropRedo();
+
   Document& document_;
   int nesting_ = 0;
   std::string openName_;

@@ -103,6 +103,49 @@ TEST(HostUndo, AChangeOutsideAnyBlockEndsTheHistory) {
   EXPECT_FALSE(p.host.undo());
 }
 
+// Saves inside a block reuse the memory of history that was undone or dropped;
+// a frame must never end up sharing or keeping bytes of that older history.
+TEST(HostUndo, MemoryOfEarlierHistoryIsReusedWithoutLeakingIntoTheDocument) {
+  PluginOnHost p;
+  fx::Frame frame;
+  ASSERT_EQ(p.fx.LoadTGF(30, 2, 3, &frame), 1);
+  const int32_t entriesAtStart = frame.count;
+  p.fx.FreeTGF(&frame);
+  for (int32_t round = 0; round < 4; ++round) {
+    const Document before = p.host.document();
+    ASSERT_EQ(p.fx.StartFinaleEdit("NV Round"), 1);
+    ASSERT_EQ(p.fx.LoadTGF(10, 1, 1, &frame), 1);
+    e::position.set(frame.entries, 100 + round);
+    ASSERT_EQ(p.fx.SaveTGF(&frame), 1);
+    p.fx.FreeTGF(&frame);
+    ASSERT_EQ(p.fx.LoadTGF(30, 2, 3, &frame), 1);  // grows by one entry a round
+    const Bytes rest = entryBytes(0, 0, 1024, 0);
+    ASSERT_NE(p.fx.InsertEXENTRY(&frame, 0, rest.data()), 0);
+    ASSERT_EQ(p.fx.SaveTGF(&frame), 1);
+    p.fx.FreeTGF(&frame);
+    ASSERT_EQ(p.fx.EndFinaleEdit(), 1);
+    const Document after = p.host.document();
+    ASSERT_EQ(p.fx.LoadTGF(10, 1, 1, &frame), 1);
+    EXPECT_EQ(e::position.get(frame.entries), 100 + round);
+    p.fx.FreeTGF(&frame);
+    ASSERT_EQ(p.fx.LoadTGF(30, 2, 3, &frame), 1);
+    EXPECT_EQ(frame.count, entriesAtStart + round + 1);
+    p.fx.FreeTGF(&frame);
+
+    ASSERT_TRUE(p.host.undo());
+    EXPECT_TRUE(p.host.document() == before) << "round " << round;
+    ASSERT_TRUE(p.host.redo());
+    EXPECT_TRUE(p.host.document() == after) << "round " << round;
+    if (round % 2 == 0) {
+      p.host.forgetUndoHistory();
+    } else {
+      ASSERT_TRUE(p.host.undo());
+      ASSERT_TRUE(p.host.redo());
+      EXPECT_TRUE(p.host.document() == after) << "round " << round;
+    }
+  }
+}
+
 TEST(HostUndo, EndingWithNoOpenBlockDoesNothing) {
   PluginOnHost p;
   // Straight to the host, past the plug-in's own counter.
