@@ -4,9 +4,9 @@
 #include <climits>
 #include <vector>
 
-// The clef and key geometry is the plug-in's own table of the host's clef
-// numbers, so that the host lays a note out where the commands expect it.
-#include "commands/align/staff_geometry.h"
+// The host and the commands share one table of staff positions (clefs, keys,
+// custom line sets), so a note is laid out where the commands measure it.
+#include "host/records/staff_steps.h"
 #include "simhost/document_queries.h"
 
 namespace simhost {
@@ -106,7 +106,7 @@ StaffGeometry staffGeometry(const Document& document, int32_t staffId) {
   geometry.clef = st::clef.get(record->data());
   geometry.hidden = (notation & st::kHidden) != 0;
   geometry.topLineStep =
-      commands::align::topLineStep((notation & st::kCustomLines) != 0, st::lineMask.get(record->data()));
+      records::topLineStep((notation & st::kCustomLines) != 0, st::lineMask.get(record->data()));
   return geometry;
 }
 
@@ -121,8 +121,8 @@ void layOutRest(EntryLayout& layout, int32_t x, int32_t middleLine) {
 void layOutNotes(EntryLayout& layout, const uint8_t* entry, int32_t x, int32_t middleLine, int32_t key,
                  const StaffGeometry& staff) {
   const int count = std::min<int>(ex::noteCount.get(entry), ex::kMaxNotes);
-  const int32_t tonic = key >= kNonlinearKeys ? 0 : commands::align::tonicStep(key);
-  const int32_t middleC = commands::align::middleCStep(staff.clef);
+  const int32_t tonic = key >= kNonlinearKeys ? 0 : records::tonicStep(key);
+  const int32_t middleC = records::middleCStep(staff.clef);
   std::vector<int32_t> heights(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     heights[size_t(i)] = kEvpuPerStep * (tonic + en::displacement.get(entry + ex::noteOffset(i)) + middleC);

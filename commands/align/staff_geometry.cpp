@@ -1,8 +1,6 @@
 #include "commands/align/staff_geometry.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 
 #include "host/records/layouts.h"
 
@@ -10,14 +8,7 @@ namespace commands::align {
 
 namespace {
 
-// Where middle C sits, in steps from the top line, for the host's clef numbers:
-// treble, alto, tenor, bass, percussion, treble 8vb, bass 8vb, baritone,
-// mezzo-soprano, soprano. Other numbers read as treble.
-constexpr std::array<int32_t, 10> kMiddleCSteps = {-10, -4, -2, 2, -10, -3, 9, 0, -6, -8};
-
 constexpr int32_t kRestSteps = -4;  // the middle line of a five-line staff
-constexpr int kStepsPerOctave = 7;
-constexpr int kStepsPerSharp = 4;  // each sharp moves the tonic up a fifth
 
 }  // namespace
 
@@ -35,19 +26,6 @@ std::optional<StaffInfo> loadStaffInfo(host::compat::RecordAccess& records, int3
   info.hidden = (notation & s::kHidden) != 0;
   info.topLineStep = topLineStep((notation & s::kCustomLines) != 0, s::lineMask.get(bytes));
   return info;
-}
-
-int32_t topLineStep(bool customLines, uint32_t lineMask) {
-  if (!customLines || lineMask == 0) return 0;
-  return -std::countr_zero(lineMask);
-}
-
-int32_t middleCStep(int16_t clef) {
-  return clef >= 0 && clef < int16_t(kMiddleCSteps.size()) ? kMiddleCSteps[size_t(clef)] : kMiddleCSteps[0];
-}
-
-int32_t tonicStep(int32_t key) {
-  return ((key * kStepsPerSharp) % kStepsPerOctave + kStepsPerOctave) % kStepsPerOctave;
 }
 
 int32_t entryReferenceHeight(const uint8_t* entry, bool lowest, int32_t key, const StaffInfo& staff,

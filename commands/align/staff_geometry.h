@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/compat/record_access.h"
+#include "host/records/staff_steps.h"
 
 namespace commands::align {
 
@@ -24,16 +25,10 @@ struct StaffInfo {
 // The staff's record (EDTStaffSpec); nothing when the host has no record of it.
 std::optional<StaffInfo> loadStaffInfo(host::compat::RecordAccess& records, int32_t staff);
 
-// T of a staff: 0 for a normal staff; with a custom set of lines minus the number of
-// trailing zero bits of the line mask (an empty mask counts as a normal staff).
-int32_t topLineStep(bool customLines, uint32_t lineMask);
-
-// Steps from the top line down (negative) or up to middle C for the clef.
-int32_t middleCStep(int16_t clef);
-
-// Steps from middle C up to the tonic of a linear key (sharps positive, flats
-// negative); the tonic lies in the octave from middle C upward.
-int32_t tonicStep(int32_t key);
+// T of a staff, middle C of a clef, tonic of a key: the host's staff positions.
+using records::middleCStep;
+using records::tonicStep;
+using records::topLineStep;
 
 // The reference height of an entry (146-byte EXENTRY) for an expression: the
 // staff position of its highest note, or of its lowest with `lowest`, or of the
