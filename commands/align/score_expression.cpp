@@ -48,7 +48,7 @@ TScoreExpression::TScoreExpression(AlignHost host, const RecordForms& forms, int
 }
 
 bool TScoreExpression::isShapeExpression() const {
-  return (me::flags.get(record_.data()) & me::kShapeExpression) != 0;
+  return me::isShapeExpression(me::flags.get(record_.data()));
 }
 
 int32_t TScoreExpression::catalogueNumber() const { return me::definition.get(record_.data()); }
