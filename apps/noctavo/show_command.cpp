@@ -1,9 +1,11 @@
 // noctavo show DOC: a summary of a document, to see what a file holds.
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <iomanip>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "apps/noctavo/cli.h"
 #include "host/records/layouts.h"
@@ -98,15 +100,28 @@ void showEntries(const Document& document, std::ostream& out) {
   }
 }
 
+// One line per record kind: tag, kind name, count, in columns as wide as the
+// longest tag and name present.
 void showRecords(const Document& document, std::ostream& out) {
   std::map<uint32_t, size_t> perTag;
   for (const auto& [key, bytes] : document.records()) ++perTag[key.tag];
   out << "Records: " << document.records().size() << "\n";
+  struct Row {
+    std::string tag, name;
+    size_t count;
+  };
+  std::vector<Row> rows;
+  size_t tagWidth = 0, nameWidth = 0;
   for (const auto& [tag, count] : perTag) {
     const records::RecordKind* kind = records::findRecordKind(tag);
-    out << "  " << std::left << std::setw(6) << records::tagToText(tag) << std::setw(16)
-        << (kind ? std::string(kind->name) : std::string("?")) << std::right << count << "\n";
+    Row row{records::tagToText(tag), kind ? std::string(kind->name) : std::string("?"), count};
+    tagWidth = std::max(tagWidth, row.tag.size());
+    nameWidth = std::max(nameWidth, row.name.size());
+    rows.push_back(std::move(row));
   }
+  for (const Row& row : rows)
+    out << "  " << std::left << std::setw(int(tagWidth + 2)) << row.tag << std::setw(int(nameWidth + 2)) << row.name
+        << std::right << row.count << "\n";
 }
 
 }  // namespace
