@@ -2,7 +2,7 @@
 // Stand-ins for the current user's registry: a tree of keys (backslash paths)
 // holding named text or byte values. Key paths and value names compare without
 // regard to case, as in the registry, and keep the spelling of their first write.
-//   MemorySettingsStore - lives in memory, for tests.
+//   MemorySettingsStore - lives in memory, for tests; can be made read-only.
 //   JsonSettingsStore   - a UTF-8 JSON file, rewritten atomically on every change.
 #include <cstdint>
 #include <filesystem>
@@ -22,10 +22,12 @@ class SettingsTreeStore : public platform::SettingsStore {
   struct NamedValue {
     std::string name;
     Value value;
+    bool operator==(const NamedValue&) const = default;
   };
   struct Key {
     std::string path;
     std::map<std::string, NamedValue> values;  // by upper-case name
+    bool operator==(const Key&) const = default;
   };
   using Tree = std::map<std::string, Key>;  // by upper-case path
 
@@ -51,8 +53,18 @@ class SettingsTreeStore : public platform::SettingsStore {
 };
 
 class MemorySettingsStore : public SettingsTreeStore {
+ public:
+  // Read-only: every change fails and the store stays as it is, as when the
+  // registry key cannot be opened for writing. Reads go on.
+  void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  // Forgets every key and value.
+  void clear() { replaceTree({}); }
+
  protected:
-  bool persist(const Tree&) override { return true; }
+  bool persist(const Tree&) override { return !readOnly_; }
+
+ private:
+  bool readOnly_ = false;
 };
 
 // A settings file that cannot be read or is not a settings file. The file is

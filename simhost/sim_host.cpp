@@ -134,7 +134,7 @@ int32_t SimHost::LoadEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inc
 int32_t SimHost::SaveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, const void* buffer, uint32_t size) {
   const records::RecordKind* kind = records::findRecordKind(tag);
   const std::optional<uint32_t> storedTag = storedTagOf(tag);
-  if (!kind || !buffer || !storedTag || !isStoredSize(*storedTag, size)) return 0;
+  if (!kind || !buffer || !storedTag || !isStoredSize(*storedTag, size) || recordsLocked_) return 0;
   const RecordKey key{*storedTag, key1, key2, inci};
   const Bytes* stored = document_.record(key);
   const auto* in = static_cast<const uint8_t*>(buffer);
@@ -157,7 +157,7 @@ int32_t SimHost::CreateEData(uint32_t tag, int32_t key1, int32_t key2, int32_t i
                              const void* buffer, uint32_t size, int32_t* newKey) {
   const records::RecordKind* kind = records::findRecordKind(tag);
   const std::optional<uint32_t> storedTag = storedTagOf(tag);
-  if (!kind || !buffer || !newKey || !storedTag || !isStoredSize(*storedTag, size)) return 0;
+  if (!kind || !buffer || !newKey || !storedTag || !isStoredSize(*storedTag, size) || recordsLocked_) return 0;
   if (newKeySlot != fx::kKey1 && newKeySlot != fx::kKey2 && newKeySlot != fx::kInci) return 0;
 
   // Records of the tag whose other two keys equal the given ones; the keys before
@@ -195,7 +195,7 @@ int32_t SimHost::CreateEData(uint32_t tag, int32_t key1, int32_t key2, int32_t i
 }
 
 int32_t SimHost::DeleteEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci) {
-  if (!records::findRecordKind(tag)) return 0;
+  if (!records::findRecordKind(tag) || recordsLocked_) return 0;
   bool erased = document_.eraseRecord(RecordKey{tag, key1, key2, inci});
   // A definition goes in both its forms.
   if (tag == records::expression_definition::kTag)

@@ -111,6 +111,12 @@ class SimHost {
   // --- the view: 0 is the score, else the part shown
   void setCurrentPart(int32_t partId) { currentPart_ = partId; }
 
+  // --- a document whose records the host will not change: while locked,
+  // FX_SaveEData, FX_CreateEData and FX_DeleteEData refuse (answer 0) and the
+  // records stay as they are. Entry frames are not affected.
+  void setRecordsLocked(bool locked) { recordsLocked_ = locked; }
+  bool recordsLocked() const { return recordsLocked_; }
+
   // --- the FX_ functions, without the trailing interface version.
   // Records: the tag must be in the record-kind catalogue. Sizes are the kind's
   // size or its older size (which reads and writes the shared prefix); a record
@@ -183,6 +189,7 @@ class SimHost {
   uint32_t versionNumber_ = fx::kInterfaceVersion;
   uint32_t callVersion_ = fx::kInterfaceVersion;
   int32_t currentPart_ = 0;
+  bool recordsLocked_ = false;
   int16_t viewIndicator_ = 0;
   RegionRecord selection_{};
   std::array<bool, kLayers> layerShown_{true, true, true, true};

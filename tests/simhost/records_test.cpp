@@ -150,6 +150,24 @@ TEST(HostRecords, NextAndPreviousWalkOneTagInKeyOrder) {
   EXPECT_EQ(backward, (std::vector<int32_t>{4, 3, 2, 1}));
 }
 
+TEST(HostRecords, LockedRecordsRefuseEveryChangeButStillRead) {
+  PluginOnHost p;
+  p.host.setRecordsLocked(true);
+  const Bytes record = measureRecord(2, 512, 0);
+  int32_t chosen = 0;
+  EXPECT_EQ(p.fx.SaveEData(kMeasureTag, 1, 0, 0, record.data(), m::kSize), 0);
+  EXPECT_EQ(p.fx.SaveEData(kMeasureTag, 9, 0, 0, record.data(), m::kSize), 0);
+  EXPECT_EQ(p.fx.CreateEData(kMeasureTag, 1, 0, 0, fx::kKey1, record.data(), m::kSize, &chosen), 0);
+  EXPECT_EQ(p.fx.DeleteEData(kMeasureTag, 2, 0, 0), 0);
+  EXPECT_TRUE(p.host.document() == smallScore());
+  uint8_t buffer[m::kSize] = {};
+  uint32_t size = sizeof buffer;
+  EXPECT_EQ(p.fx.LoadEData(kMeasureTag, 3, 0, 0, buffer, &size), 1);
+
+  p.host.setRecordsLocked(false);
+  EXPECT_EQ(p.fx.SaveEData(kMeasureTag, 9, 0, 0, record.data(), m::kSize), 1);
+}
+
 TEST(HostRecords, DeleteRemovesTheRecord) {
   PluginOnHost p;
   EXPECT_EQ(p.fx.DeleteEData(kMeasureTag, 2, 0, 0), 1);

@@ -111,4 +111,21 @@ TEST(MemorySettingsStore, NeedsAKeyForEveryValue) {
   EXPECT_EQ(store.readText("Software\\OSTRALIN", "a"), "b");
 }
 
+TEST(MemorySettingsStore, ReadOnlyRefusesEveryChangeAndKeepsWhatItHolds) {
+  simhost::MemorySettingsStore store;
+  ASSERT_TRUE(store.writeText("Software\\OSTRALIN", "InfoLevel", "2"));
+  const simhost::SettingsTreeStore::Tree before = store.tree();
+  store.setReadOnly(true);
+  EXPECT_FALSE(store.writeText("Software\\OSTRALIN", "InfoLevel", "3"));
+  EXPECT_FALSE(store.writeBytes("Software\\Quirebench", "Preferences", {1, 2}));
+  EXPECT_FALSE(store.deleteValue("Software\\OSTRALIN", "InfoLevel"));
+  EXPECT_TRUE(store.tree() == before);
+  EXPECT_EQ(store.readText("Software\\OSTRALIN", "InfoLevel"), "2");
+
+  store.setReadOnly(false);
+  store.clear();
+  EXPECT_TRUE(store.tree().empty());
+  EXPECT_FALSE(store.keyExists("Software\\OSTRALIN"));
+}
+
 }  // namespace

@@ -64,11 +64,12 @@ inline Document smallScore() {
   return document;
 }
 
-// A region record from its fields.
+// A region record from its fields; a non-zero view says the view does not show all staves.
 inline RegionRecord region(int16_t firstSlot, int16_t firstMeasure, int16_t lastSlot, int16_t lastMeasure,
-                           int32_t start = 0, int32_t end = records::region::kToMeasureEnd) {
+                           int32_t start = 0, int32_t end = records::region::kToMeasureEnd, int16_t view = 0) {
   namespace r = records::region;
   RegionRecord bytes{};
+  r::view.set(bytes.data(), view);
   r::firstSlot.set(bytes.data(), firstSlot);
   r::firstMeasure.set(bytes.data(), firstMeasure);
   r::startPosition.set(bytes.data(), start);

@@ -38,11 +38,11 @@ TEST(CatalogueDefinitions, ADefinitionTheHostDoesNotTakeIsNotAnswered) {
   textexpr::CatalogueDefinitions definitions(catalogue);
   definitions.prepare("");
 
-  f.fake.refuseSaves = true;
+  f.sim.setRecordsLocked(true);  // the host takes no new definition
   EXPECT_EQ(definitions.findOrCreate("mf", "Maestro", 24, 0), 0);
   EXPECT_EQ(definitions.count(), 1);
   EXPECT_EQ(catalogue.highestNumberRead(), 1);
-  f.fake.refuseSaves = false;
+  f.sim.setRecordsLocked(false);
   EXPECT_EQ(definitions.findOrCreate("mf", "Maestro", 24, 0), 2);
 }
 

@@ -177,7 +177,9 @@ TEST(SortOrder, AnEmptyDefinitionStaysAfterItsPredecessor) {
 
 TEST(SortOrder, RenumberingMapsEveryOldNumber) {
   CatalogueFixture f(2003);
-  for (const char* text : {"c", "a", "b"}) f.document.addDefinition(int32_t(f.document.definitionTexts().size() + 1), {text});
+  f.document.addDefinition(1, {"c"});
+  f.document.addDefinition(2, {"a"});
+  f.document.addDefinition(3, {"b"});
   TTextExpressions catalogue{f.finale, f.access, f.session};
   catalogue.load(true, true);
   catalogue.sort(false);

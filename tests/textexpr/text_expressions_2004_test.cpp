@@ -12,7 +12,7 @@ using textexpr::TTextExpressions2004;
 TEST(TextExpressions2004, LoadsUpToTheFirstMissingNumber) {
   CatalogueFixture f(2009);
   f.document.addDefinition(1, {"Allegro", kArial, 14, 1, 0, 0, 0, "Tempo"});
-  f.document.addDefinition(2, {"Solo", kTimes, 12, 0, records::expression_definition::kHasEnclosure});
+  f.document.addDefinition(2, {"Solo", kTimes, 12, 0, olderDef::kHasEnclosure});
   f.document.addEnclosure(2, 0x5A);
   f.document.addDefinition(4, {"Tutti"});
   TTextExpressions2004 catalogue{f.finale, f.access};
@@ -31,9 +31,11 @@ TEST(TextExpressions2004, FindOrCreateComparesTheGivenValuesOnly) {
   const Definition allegro{"Allegro", kArial, 14, 1};
   f.document.addDefinition(1, allegro);
   // Data words 4 and 6 of definition 1.
-  Bytes& data = f.fake.records.at({records::expression_definition::kTag, 1, 0, 0, true});
-  records::expression_definition2004::value4.set(data.data(), 3);
-  records::expression_definition2004::value6.set(data.data(), 9);
+  const simhost::RecordKey first{simhost::kNewerDefinitionTag, 1, 0, 0};
+  Bytes data = *f.document.doc().record(first);
+  newerDef::value4.set(data.data(), 3);
+  newerDef::value6.set(data.data(), 9);
+  f.document.doc().setRecord(first, data);
   TTextExpressions2004 catalogue{f.finale, f.access};
   catalogue.load();
   const std::string text = TextDocument::formatted(allegro);
@@ -56,14 +58,12 @@ TEST(TextExpressions2004, FindOrCreateComparesTheGivenValuesOnly) {
   ASSERT_EQ(catalogue.count(), 3);
 
   // Written at once: its text block, and data sized for the empty description.
-  const Bytes& made = f.fake.records.at({records::expression_definition::kTag, 2, 0, 0, true});
+  const Bytes& made = *f.document.doc().record({simhost::kNewerDefinitionTag, 2, 0, 0});
   EXPECT_EQ(made.size(), 36u);
-  EXPECT_EQ(records::expression_definition2004::kindWord.get(made.data()), 7);
-  EXPECT_EQ(records::expression_definition2004::value4.get(made.data()), 4);
+  EXPECT_EQ(newerDef::kindWord.get(made.data()), 7);
+  EXPECT_EQ(newerDef::value4.get(made.data()), 4);
   EXPECT_EQ(f.document.shownText(2), text);
-  EXPECT_NE(records::expression_definition2004::textBlock.get(made.data()),
-            records::expression_definition2004::textBlock.get(
-                f.fake.records.at({records::expression_definition::kTag, 1, 0, 0, true}).data()));
+  EXPECT_NE(newerDef::textBlock.get(made.data()), newerDef::textBlock.get(f.document.doc().record(first)->data()));
 
   TTextExpressions2004 reloaded{f.finale, f.access};
   reloaded.load();

@@ -1,179 +1,70 @@
+// The text expression catalogue on the replacement host, reached through its
+// exported FX_ functions: loading both forms of 'SODT', editing and writing
+// definitions, counting uses, filtering, and finding or creating definitions.
+// Sorting and writing back are in sort_and_write_test.cpp.
 #include "textexpr/catalogue/text_expressions.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/textexpr/text_document.h"
-#include "textexpr/catalogue/catalogue_messages.h"
 
 namespace {
 
 using namespace textexpr_test;
 using textexpr::TTextExpressions;
 
-constexpr uint16_t kEnclosure = records::expression_definition::kHasEnclosure;
-
-// The texts the document's definitions 1, 2, ... show, for definitions given in that order.
-std::vector<std::string> shownFor(const TextDocument& document, const std::vector<Definition>& definitions) {
-  std::vector<std::string> texts;
-  for (const Definition& d : definitions) texts.push_back(document.newerHost() ? TextDocument::formatted(d) : d.text);
-  return texts;
-}
-
-// Host years on both sides of the newer definition form (2004) and of the
-// newer measure-attached expression records (2009).
-class CatalogueAcrossHosts : public ::testing::TestWithParam<int32_t> {
- protected:
-  CatalogueAcrossHosts() : f(GetParam()) {}
-  void addDefinitions(const std::vector<Definition>& definitions) {
-    for (size_t i = 0; i < definitions.size(); ++i) f.document.addDefinition(int32_t(i + 1), definitions[i]);
-  }
-
-  CatalogueFixture f;
-  TTextExpressions catalogue{f.finale, f.access, f.session};
-};
-
-INSTANTIATE_TEST_SUITE_P(HostYears, CatalogueAcrossHosts, ::testing::Values(2003, 2004, 2009),
-                         [](const auto& info) { return "Finale" + std::to_string(info.param); });
-
-TEST_P(CatalogueAcrossHosts, DeletesUnusedDefinitionsOnlyAfterYes) {
-  const Definition presto{"Presto"}, mf{"mf"}, cresc{"cresc."}, adagio{"Adagio"},
-      dim{"dim.", kTimes, 12, 0, kEnclosure};
-  addDefinitions({presto, mf, cresc, adagio, dim});
-  f.document.addEnclosure(5, 0x33);
-  f.document.setMeasureCount(2);
-  f.document.addMeasureExpression(1, 3);
-  f.document.addMeasureExpression(2, 5);
-  f.document.addMeasureShape(2, 1, 0x4000);  // a shape numbered 1 does not use "Presto"
-  f.document.addNoteExpression(1, 2, 3, 2);       // "mf" is used on a note only
-  f.document.assignMetatool('q', 4);
-  const std::vector<std::string> scoreBefore = f.document.score();
-
-  catalogue.load(true, true);
-  f.session.answerYes = false;
-  const auto untouched = f.fake.records;
-  EXPECT_EQ(catalogue.sortAndWrite(true, true, false), 0);
-  EXPECT_EQ(f.fake.records, untouched);
-
-  catalogue.load(true, true);
-  f.session.answerYes = true;
-  ASSERT_EQ(catalogue.sortAndWrite(true, true, false), 1);
-  ASSERT_EQ(f.session.asked.size(), 2u);
-  EXPECT_EQ(f.session.asked.back(), "This will delete 2 unused text expressions from the document. Proceed?");
-  EXPECT_EQ(f.document.definitionTexts(), shownFor(f.document, {cresc, dim, mf}));
-  std::vector<std::string> scoreAfter = scoreBefore;
-  // The unused "Adagio" went, and its metatool key with it.
-  scoreAfter.erase(std::find(scoreAfter.begin(), scoreAfter.end(), "key 113: " + shownFor(f.document, {adagio})[0]));
-  EXPECT_EQ(f.document.score(), scoreAfter);
-  for (int32_t gone : {4, 5}) {
-    EXPECT_FALSE(f.fake.records.count({records::expression_definition::kTag, gone, 0, 0, false})) << gone;
-    EXPECT_FALSE(f.fake.records.count({records::expression_definition::kTag, gone, 0, 0, true})) << gone;
-    EXPECT_FALSE(f.fake.records.count({records::expression_enclosure::kTag, gone, 0, 0, false})) << gone;
-  }
-  EXPECT_TRUE(catalogue.deletedDefinitions().empty());
-}
-
-TEST_P(CatalogueAcrossHosts, CancelLeavesTheDocumentAsItWas) {
-  addDefinitions({{"b"}, {"a"}});
-  f.document.setMeasureCount(3);
-  for (int32_t measure = 1; measure <= 3; ++measure) f.document.addMeasureExpression(measure, 1);
-  const auto before = f.fake.records;
-  catalogue.load(true, true);
-
-  f.fake.cancelAtMeasure = 2;
-  EXPECT_EQ(catalogue.sortAndWrite(true, false, false), 1);
-  EXPECT_EQ(f.fake.records, before);
-  ASSERT_EQ(f.fake.massEditEnds.size(), 1u);
-  EXPECT_TRUE(f.fake.massEditEnds[0].failed);
-
-  // A cancelled count deletes nothing and asks nothing.
-  catalogue.load(true, true);
-  EXPECT_EQ(catalogue.sortAndWrite(true, true, false), 0);
-  EXPECT_TRUE(f.session.asked.empty());
-  EXPECT_EQ(f.fake.records, before);
-}
-
-TEST_P(CatalogueAcrossHosts, RefusalsLeaveTheDocumentAlone) {
-  addDefinitions({{"b"}, {"a"}});
-  const auto before = f.fake.records;
-  struct Case {
-    const char* name;
-    int16_t view;
-    int32_t part;
-    bool deleteUnused;
-    int16_t result;
-    const char* message;
-  } cases[] = {
-      {"not all staves shown", 1, 0, false, 0, textexpr::messages::kShowAllStaves.english},
-      {"deleting in a part", 0, 2, true, 1, textexpr::messages::kViewingPart.english},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    catalogue.load(true, true);
-    f.fake.viewIndicator = c.view;
-    f.fake.partId = c.part;
-    f.session.shown.clear();
-    EXPECT_EQ(catalogue.sortAndWrite(true, c.deleteUnused, false), c.result);
-    EXPECT_EQ(f.session.shown, std::vector<std::string>{c.message});
-    EXPECT_EQ(f.fake.records, before);
-  }
-}
-
-TEST_P(CatalogueAcrossHosts, MissingNumbersBecomePlaceholdersAndStopASort) {
-  for (int32_t number : {1, 2, 3, 4, 5, 8}) f.document.addDefinition(number, {"text " + std::to_string(number)});
-  const auto before = f.fake.records;
-  catalogue.load(true, true);
-
-  ASSERT_EQ(catalogue.count(), 8);
-  EXPECT_EQ(catalogue.at(5).text, "empty: 6 (not read)");
-  EXPECT_EQ(catalogue.at(6).text, "empty: 7 (not read)");
-  EXPECT_TRUE(catalogue.at(6).notWritable);
-  EXPECT_EQ(catalogue.at(7).text, "text 8");
-  EXPECT_TRUE(catalogue.placeholdersPresent());
-  EXPECT_EQ(catalogue.findOrCreate("empty: 6 (not read)", "Times New Roman", 11, 0), 9);
-
-  EXPECT_EQ(catalogue.sortAndWrite(true, false, false), 1);
-  EXPECT_EQ(f.session.shown, std::vector<std::string>{textexpr::messages::kPlaceholdersPresent.english});
-  auto expected = before;
-  expected.erase({records::expression_definition::kTag, 9, 0, 0, false});
-  auto now = f.fake.records;
-  now.erase({records::expression_definition::kTag, 9, 0, 0, false});
-  EXPECT_EQ(now, expected);
-}
+constexpr uint16_t kEnclosure = olderDef::kHasEnclosure;
 
 TEST(TextExpressionCatalogue, ReadingStopsAHundredNumbersAfterTheLastDefinition) {
-  CatalogueFixture f(2003);
-  for (int32_t number = 1; number <= 40; ++number) f.document.addDefinition(number, {"t" + std::to_string(number)});
-  TTextExpressions catalogue{f.finale, f.access, f.session};
-  catalogue.load(true, true);
+  // After definition 40 the numbers 41 to 142 are asked for: a definition at 142
+  // is still found (41 to 141 become placeholders), one at 143 no longer.
+  struct Case {
+    int32_t lastNumber;
+    int expectedCount;
+    bool placeholders;
+  } cases[] = {{142, 142, true}, {143, 40, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lastNumber);
+    CatalogueFixture f(2003);
+    for (int32_t number = 1; number <= 40; ++number) f.document.addDefinition(number, {"t" + std::to_string(number)});
+    f.document.addDefinition(c.lastNumber, {"last"});
+    TTextExpressions catalogue{f.finale, f.access, f.session};
+    catalogue.load(true, true);
 
-  int32_t highestAsked = 0;
-  for (const RecordKey& key : f.fake.loads)
-    if (key.tag == records::expression_definition::kTag) highestAsked = std::max(highestAsked, key.key1);
-  EXPECT_EQ(highestAsked, 142);
-  EXPECT_EQ(catalogue.count(), 40);
-  EXPECT_FALSE(catalogue.placeholdersPresent());
-  EXPECT_EQ(catalogue.highestNumberRead(), 40);
+    EXPECT_EQ(catalogue.count(), c.expectedCount);
+    EXPECT_EQ(catalogue.placeholdersPresent(), c.placeholders);
+    EXPECT_EQ(catalogue.highestNumberRead(), c.expectedCount);
+  }
 }
 
 TEST(TextExpressionCatalogue, NewerDataIsReadOnlyWhenAskedFor) {
   CatalogueFixture f(2009);
   f.document.addDefinition(1, {"Allegro", kArial, 14, 1, 0, 0, 0, "Tempo"});
   TTextExpressions catalogue{f.finale, f.access, f.session};
-
-  catalogue.load(true, true);
-  EXPECT_TRUE(catalogue.at(0).newerFormatRead);
-  EXPECT_EQ(catalogue.at(0).description, "Tempo");
-  EXPECT_EQ(catalogue.at(0).formattedText, "^font(Arial)^size(14)^nfx(1)Allegro");
-  EXPECT_EQ(catalogue.at(0).text, "Allegro");
-  EXPECT_FALSE(catalogue.placeholdersPresent());
-
-  catalogue.load(false, true);
-  EXPECT_FALSE(catalogue.at(0).newerFormatRead);
-  EXPECT_TRUE(catalogue.at(0).notWritable);
-  EXPECT_TRUE(catalogue.placeholdersPresent());
-  EXPECT_FALSE(catalogue.writeDefinition(1, false));
+  struct Case {
+    bool withNewerData;
+    const char* description;
+    const char* formattedText;
+    bool writable;  // not writable counts as a placeholder
+  } cases[] = {
+      {true, "Tempo", "^font(Arial)^size(14)^nfx(1)Allegro", true},
+      {false, "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.withNewerData ? "with newer data" : "without newer data");
+    catalogue.load(c.withNewerData, true);
+    EXPECT_EQ(catalogue.at(0).text, "Allegro");
+    EXPECT_EQ(catalogue.at(0).newerFormatRead, c.withNewerData);
+    EXPECT_EQ(catalogue.at(0).description, c.description);
+    EXPECT_EQ(catalogue.at(0).formattedText, c.formattedText);
+    EXPECT_EQ(catalogue.at(0).notWritable, !c.writable);
+    EXPECT_EQ(catalogue.placeholdersPresent(), !c.writable);
+    EXPECT_EQ(catalogue.writeDefinition(1, false), c.writable);
+  }
 }
 
 TEST(TextExpressionCatalogue, AnEditedTextIsWrittenWithItsFontIntoTheTextBlock) {
@@ -190,7 +81,7 @@ TEST(TextExpressionCatalogue, AnEditedTextIsWrittenWithItsFontIntoTheTextBlock) 
 
   EXPECT_EQ(f.document.shownText(1), "^font(Arial)^size(14)^nfx(1)Allegro assai");
   EXPECT_EQ(f.document.shownText(2), TextDocument::formatted({"Largo"}));
-  const Bytes& data = f.fake.records.at({records::expression_definition::kTag, 1, 0, 0, true});
+  const Bytes& data = *f.document.doc().record({simhost::kNewerDefinitionTag, 1, 0, 0});
   EXPECT_EQ(textexpr::ExpressionRecords::descriptionOf(data), "Tempo");
   EXPECT_EQ(data.size(), 34u + 5u + 1u);
   EXPECT_FALSE(catalogue.at(0).changed);
@@ -215,7 +106,7 @@ TEST(TextExpressionCatalogue, EnsureCurrentReloadsOnlyWhenTheDocumentMoved) {
   EXPECT_TRUE(catalogue.ensureCurrent(true));
   EXPECT_TRUE(catalogue.documentChanged());
 
-  f.fake.records.erase({records::expression_definition::kTag, 3, 0, 0, false});
+  f.document.doc().eraseRecord({olderDef::kTag, 3, 0, 0});
   EXPECT_TRUE(catalogue.ensureCurrent(true));
   EXPECT_EQ(catalogue.count(), 2);
 }
@@ -224,12 +115,11 @@ TEST(TextExpressionCatalogue, CountsUsesOfTextExpressionsOnly) {
   CatalogueFixture f(2009);
   f.document.addDefinition(1, {"a"});
   f.document.addDefinition(2, {"b"});
-  f.document.setMeasureCount(2);
   f.document.addMeasureExpression(1, 1);
   f.document.addMeasureExpression(2, 1);
   f.document.addMeasureShape(2, 2, 0x6000);
-  f.document.addNoteExpression(1, 1, 1, 2, false);  // a shape
-  f.document.addNoteExpression(1, 2, 2, 1);
+  f.document.addNoteExpression(1, 1, 2, false);  // a shape
+  f.document.addNoteExpression(2, 2, 1);         // in layer 2
   TTextExpressions catalogue{f.finale, f.access, f.session};
   catalogue.load(true, true);
 
@@ -260,7 +150,7 @@ TEST(TextExpressionCatalogue, AMissingEnclosureClearsTheFlag) {
   TTextExpressions catalogue{f.finale, f.access, f.session};
   catalogue.load(true, true);
   EXPECT_FALSE(catalogue.at(0).hasEnclosure());
-  EXPECT_EQ(records::expression_definition2004::flags.get(catalogue.at(0).newerBlock.data()), 0);
+  EXPECT_EQ(newerDef::flags.get(catalogue.at(0).newerBlock.data()), 0);
 }
 
 TEST(TextExpressionCatalogue, FilterMarksAndListsDefinitions) {
@@ -269,7 +159,6 @@ TEST(TextExpressionCatalogue, FilterMarksAndListsDefinitions) {
   f.document.addDefinition(2, {"p", kMusicFont, 24});
   f.document.addDefinition(3, {"rit.", kTimes, 12, 0, 0x0003});
   f.document.addDefinition(4, {"  ", kTimes, 12});
-  f.document.setMeasureCount(1);
   f.document.addMeasureExpression(1, 1);
   f.document.addMeasureExpression(1, 1);
   f.document.addMeasureExpression(1, 2);
@@ -305,6 +194,65 @@ TEST(TextExpressionCatalogue, FilterMarksAndListsDefinitions) {
   }
 }
 
+// Find-or-create on hosts of 2003, 2004 and 2009.
+class FindOrCreate : public ::testing::TestWithParam<int32_t> {
+ protected:
+  CatalogueFixture f{GetParam()};
+  TTextExpressions catalogue{f.finale, f.access, f.session};
+};
+
+INSTANTIATE_TEST_SUITE_P(HostYears, FindOrCreate, ::testing::Values(2003, 2004, 2009),
+                         [](const auto& info) { return "Finale" + std::to_string(info.param); });
+
+TEST_P(FindOrCreate, ReusesAMatchAndCreatesOtherwise) {
+  const std::vector<Definition> definitions = {{"Allegro", kArial, 14, 1},
+                                               {"Allegro", kTimes, 12, 0},
+                                               {"rit.", kTimes, 12, 0, 0x0001, 7, 3},
+                                               {"Solo", kTimes, 12, 0, kEnclosure}};
+  for (size_t i = 0; i < definitions.size(); ++i) f.document.addDefinition(int32_t(i + 1), definitions[i]);
+  f.document.addEnclosure(4, 1);
+  catalogue.load(true, true);
+
+  struct Case {
+    const char* text;
+    std::optional<std::string_view> font;
+    int size;
+    int16_t style;
+    uint16_t flags;
+    int16_t playback1;
+    int16_t playback2;
+    int fontNumber;
+    int16_t expected;
+  } cases[] = {
+      {"Allegro", "Arial", 14, 1, 0, 0, 0, 0, 1},
+      {"Allegro", std::nullopt, 12, 0, 0, 0, 0, kTimes, 2},
+      {"allegro", std::nullopt, 12, 0, 0, 0, 0, kTimes, 5},    // texts compare exactly
+      {"Allegro", "Arial", 12, 1, 0, 0, 0, 0, 6},              // another size
+      {"Allegro", "Arial", 12, 1, 0, 0, 0, 0, 6},              // finds what it made
+      {"rit.", "Times New Roman", 12, 0, 1, 0, 3, 0, 3},       // playback value 1 = 0 is not compared
+      {"rit.", "Times New Roman", 12, 0, 1, 7, 4, 0, 7},       // playback value 2 differs
+      {"Solo", "Times New Roman", 12, 0, 0, 0, 0, 0, 8},       // the enclosure makes its flags count
+      {"Solo", "Times New Roman", 12, 0, kEnclosure, 0, 0, 0, 4},
+      {"Solo", "No Such Font", 12, 0, kEnclosure, 0, 0, 0, 9},  // an unknown font: the number given (0)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " size " + std::to_string(c.size));
+    EXPECT_EQ(catalogue.findOrCreate(c.text, c.font, c.size, c.style, c.flags, c.playback1, c.playback2, c.fontNumber),
+              c.expected);
+  }
+  EXPECT_EQ(catalogue.count(), 9);
+
+  // A new definition is written in the older form under its number, on every host;
+  // the host keeps it at the length of its text.
+  const Bytes* made = f.document.doc().record({olderDef::kTag, 6, 0, 0});
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->size(), olderDef::sizeForText(7));
+  EXPECT_EQ(olderDef::fontWord.get(made->data()), kArial | (12 << 8));
+  EXPECT_EQ(olderDef::styleWord.get(made->data()), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(made->data() + olderDef::kTextOffset)), "Allegro");
+  EXPECT_TRUE(catalogue.at(5).writtenInOlderFormat);
+  EXPECT_FALSE(catalogue.ensureCurrent(true));
+}
 
 TEST(TextExpressionCatalogue, ACopyFromAnotherDocumentGetsItsOwnTextBlock) {
   textexpr::TTxtExprRec fromOther;
@@ -326,26 +274,10 @@ TEST(TextExpressionCatalogue, ACopyFromAnotherDocumentGetsItsOwnTextBlock) {
   EXPECT_EQ(f.document.shownText(2), TextDocument::formatted({"Lento"}));
   EXPECT_EQ(f.document.shownText(3), "^font(Arial)^size(14)^nfx(1)Allegro");
   EXPECT_EQ(textexpr::ExpressionRecords::descriptionOf(
-                f.fake.records.at({records::expression_definition::kTag, 3, 0, 0, true})),
+                *f.document.doc().record({simhost::kNewerDefinitionTag, 3, 0, 0})),
             "Tempo");
   EXPECT_EQ(catalogue.findOrCreateCopy(fromOther, "Arial"), 3);
   EXPECT_EQ(catalogue.count(), 3);
-}
-
-
-TEST(TextExpressionCatalogue, ADefinitionMadeSinceLoadingIsDeletedWhenUnused) {
-  CatalogueFixture f(2003);
-  for (const char* text : {"a", "b", "c"}) f.document.addDefinition(int32_t(f.document.definitionTexts().size() + 1), {text});
-  f.document.setMeasureCount(1);
-  f.document.addMeasureExpression(1, 2);
-  f.document.addMeasureExpression(1, 3);
-  TTextExpressions catalogue{f.finale, f.access, f.session};
-  catalogue.load(true, true);
-  EXPECT_EQ(catalogue.findOrCreate("d", "Times New Roman", 12, 0), 4);
-
-  ASSERT_EQ(catalogue.sortAndWrite(true, true, false), 1);
-  EXPECT_EQ(f.document.definitionTexts(), (std::vector<std::string>{"b", "c"}));
-  EXPECT_FALSE(f.fake.records.count({records::expression_definition::kTag, 4, 0, 0, false}));
 }
 
 }  // namespace

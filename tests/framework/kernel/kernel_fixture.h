@@ -25,6 +25,7 @@
 #include "simhost/headless_forms.h"
 #include "simhost/settings_stores.h"
 #include "simhost/sim_host.h"
+#include "tests/simhost/test_host.h"
 
 namespace kernel_test {
 
@@ -32,19 +33,10 @@ namespace kernel = framework::kernel;
 using kernel::RegionChoice;
 using kernel::RegionRecord;
 
-// A region record from its fields.
-inline RegionRecord regionOf(int16_t firstSlot, int16_t firstMeasure, int16_t lastSlot, int16_t lastMeasure,
-                             int32_t start = 0, int32_t end = records::region::kToMeasureEnd, int16_t view = 0) {
-  namespace r = records::region;
-  RegionRecord bytes{};
-  r::view.set(bytes.data(), view);
-  r::firstSlot.set(bytes.data(), firstSlot);
-  r::firstMeasure.set(bytes.data(), firstMeasure);
-  r::startPosition.set(bytes.data(), start);
-  r::lastSlot.set(bytes.data(), lastSlot);
-  r::lastMeasure.set(bytes.data(), lastMeasure);
-  r::endPosition.set(bytes.data(), end);
-  return bytes;
+// A region record from its fields (simhost::testing::region, with its defaults).
+template <class... Fields>
+RegionRecord regionOf(Fields... fields) {
+  return simhost::testing::region(fields...);
 }
 
 inline int16_t firstMeasureOf(const RegionRecord& region) { return records::region::firstMeasure.get(region.data()); }
@@ -134,8 +126,7 @@ std::vector<simhost::Bytes> chartOf(const simhost::Document& document, int32_t m
 int16_t measureWidthOf(const simhost::Document& document, int32_t measure);
 
 struct KernelOnHost : ::testing::Test {
-  explicit KernelOnHost(simhost::Document document = chartedScore()) : sim(std::move(document)) {
-    sim.activate();
+  explicit KernelOnHost(simhost::Document document = chartedScore()) : plugin(std::move(document)) {
     context.settings = &settings;
     dialogs.env.versionYear = sim.versionYear();
     dialogs.env.hostVersionNumber = sim.versionNumber();
@@ -176,9 +167,9 @@ struct KernelOnHost : ::testing::Test {
     return false;
   }
 
-  simhost::SimHost sim;
-  simhost::HostModuleLoader loader;
-  host::FinaleHost fx{loader};
+  simhost::testing::PluginOnHost plugin;  // the host, active, and the plug-in's access to it
+  simhost::SimHost& sim = plugin.host;
+  host::FinaleHost& fx = plugin.fx;
   host::compat::RecordAccess records{fx};
   simhost::HeadlessForms ui;
   forms::Application app{ui};

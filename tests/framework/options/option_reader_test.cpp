@@ -7,13 +7,14 @@
 #include "framework/options/option_reader.h"
 #include "framework/options/program_options.h"
 #include "framework/options/registry_values.h"
-#include "tests/framework/options/test_doubles.h"
+#include "simhost/settings_stores.h"
+#include "tests/framework/options/field_list_codec.h"
 
 namespace options {
 namespace {
 
 using testing::FieldListCodec;
-using testing::MemorySettingsStore;
+using simhost::MemorySettingsStore;
 
 constexpr int kAlign = 29;
 constexpr int kReduceDist = 6;
@@ -22,7 +23,7 @@ constexpr int kProgram = 21;
 class OptionReaderTest : public ::testing::Test {
  protected:
   std::optional<std::string> stored(int variant, int preset) {
-    return settings.text(registry::kSettingsKey, optionStateValueName(variant, preset));
+    return settings.readText(registry::kSettingsKey, optionStateValueName(variant, preset));
   }
   // Stores a state as the dialog would have saved it, after `edit` changed its content.
   template <typename Edit>
@@ -127,7 +128,7 @@ TEST_F(OptionReaderTest, TheTwoPresetsOfACommandKeepSeparateStates) {
   EXPECT_EQ(reader.readSilently(kReduceDist, 1).values[0].value, 85);
   EXPECT_EQ(reader.readSilently(kReduceDist, 2).values[0].value, 55);
   EXPECT_TRUE(stored(kReduceDist, 1).has_value());
-  EXPECT_TRUE(settings.text(registry::kSettingsKey, "DActOptNV2ReduceDist2").has_value());
+  EXPECT_TRUE(settings.readText(registry::kSettingsKey, "DActOptNV2ReduceDist2").has_value());
 }
 
 TEST_F(OptionReaderTest, CodeTwoHundredSharesTheFirstPresetState) {
@@ -139,12 +140,12 @@ TEST_F(OptionReaderTest, CodeTwoHundredSharesTheFirstPresetState) {
   OptionReader trillReader(store, linkedPresets, 0, {}, blocks);
   storeState(0, 1, [](OptionDialogContent& c) { c.fields[0].value = 0; }, blocks);
   EXPECT_EQ(trillReader.readSilently(0, 2).values[0].value, 0);
-  EXPECT_FALSE(settings.text(registry::kSettingsKey, "DActOptNV2TrillNotes2").has_value());
+  EXPECT_FALSE(settings.readText(registry::kSettingsKey, "DActOptNV2TrillNotes2").has_value());
 }
 
 TEST_F(OptionReaderTest, OverridesActForOneRunAndAreNeitherRestoredNorStored) {
   storeState(kAlign, 1, [](OptionDialogContent& c) { c.fields[4].text = "30"; });
-  const auto settingsBefore = settings.texts;
+  const auto settingsBefore = settings.tree();
   const OptionDescriptor descriptorBefore = descriptorBlock(kAlign)[4];
 
   // A hotkey run: the command's values with the amount of the key pressed.
@@ -154,7 +155,7 @@ TEST_F(OptionReaderTest, OverridesActForOneRunAndAreNeitherRestoredNorStored) {
   const SilentReadResult result = reader.readSilently(kAlign, 1, &overrides);
   EXPECT_EQ(result.values[4].value, 15);
   EXPECT_EQ(result.values[9].value, 0);
-  EXPECT_EQ(settings.texts, settingsBefore);
+  EXPECT_TRUE(settings.tree() == settingsBefore);
   EXPECT_EQ(descriptorBlock(kAlign)[4].presetValue(1), descriptorBefore.presetValue(1));
 
   EXPECT_EQ(reader.readSilently(kAlign, 1).values[4].value, 30);  // the next plain run sees the stored state
@@ -166,20 +167,20 @@ TEST_F(OptionReaderTest, OverrideNumbersAreClampedLikeTypedOnes) {
   EXPECT_EQ(reader.readSilently(kAlign, 1, &overrides).values[4].value, 500);
 }
 
-TEST_F(OptionReaderTest, UnavailableSettingsGiveDefaultsSilently) {
-  settings.available = false;
+TEST_F(OptionReaderTest, UnwritableSettingsGiveDefaultsSilently) {
+  settings.setReadOnly(true);
   const SilentReadResult result = reader.readSilently(kReduceDist, 1);
   EXPECT_TRUE(result.hasOptions);
   EXPECT_EQ(result.values[4].value, 500);
   EXPECT_EQ(result.values[7].value, 1);
-  EXPECT_TRUE(settings.texts.empty());
+  EXPECT_TRUE(settings.tree().empty());
 }
 
 TEST_F(OptionReaderTest, ACommandWithoutOptionsReadsAndStoresNothing) {
   const SilentReadResult result = reader.readSilently(25, 1);  // not described yet
   EXPECT_FALSE(result.hasOptions);
   EXPECT_EQ(result.values, OptionValues{});
-  EXPECT_TRUE(settings.texts.empty());
+  EXPECT_TRUE(settings.tree().empty());
 }
 
 TEST_F(OptionReaderTest, TheLinkedSubDialogIsReadFromItsOwnState) {
@@ -192,7 +193,7 @@ TEST_F(OptionReaderTest, TheLinkedSubDialogIsReadFromItsOwnState) {
   };
   OptionReader fillReader(store, linkedPresets, 0, {}, blocks);
   storeState(86, 1, [](OptionDialogContent& c) { c.fields[0].text = "40"; }, blocks);
-  const auto slurStateBefore = settings.text(registry::kSettingsKey, "DActOptNV2SlurUsage");
+  const auto slurStateBefore = settings.readText(registry::kSettingsKey, "DActOptNV2SlurUsage");
 
   EXPECT_EQ(linkedPresets.remembered(49), 0);
   SubOptionValues sub{};
@@ -205,8 +206,8 @@ TEST_F(OptionReaderTest, TheLinkedSubDialogIsReadFromItsOwnState) {
   EXPECT_EQ(sub[1].value, 0);
   EXPECT_EQ(sub[40].value, 0);
   // The main command's overrides do not reach the sub-dialog, which restores and stores its own state.
-  EXPECT_EQ(settings.text(registry::kSettingsKey, "DActOptNV2SlurUsage"), slurStateBefore);
-  EXPECT_FALSE(settings.text(registry::kSettingsKey, "DActOptNV2FillRests").has_value());
+  EXPECT_EQ(settings.readText(registry::kSettingsKey, "DActOptNV2SlurUsage"), slurStateBefore);
+  EXPECT_FALSE(settings.readText(registry::kSettingsKey, "DActOptNV2FillRests").has_value());
 }
 
 TEST_F(OptionReaderTest, ProgramOptionsComeFromTheirStoredState) {
@@ -241,8 +242,8 @@ TEST(ProgramOptions, DefaultsBeforeReadingAndListHeightFallBack) {
 TEST(RegistryValues, PluginUseAndVersionDependentNames) {
   MemorySettingsStore settings;
   EXPECT_TRUE(registry::markPluginUsed(settings));
-  EXPECT_EQ(settings.text("Software\\OSTRALIN", "InfoLevel"), "2");
-  settings.available = false;
+  EXPECT_EQ(settings.readText("Software\\OSTRALIN", "InfoLevel"), "2");
+  settings.setReadOnly(true);
   EXPECT_FALSE(registry::markPluginUsed(settings));
   EXPECT_EQ(registry::assignmentsValueName(1999), "Assignments");
   EXPECT_EQ(registry::assignmentsValueName(2000), "Assignments2K");

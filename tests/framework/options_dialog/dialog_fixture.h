@@ -17,7 +17,7 @@
 #include "framework/options_dialog/dialog_state_codec.h"
 #include "framework/options_dialog/tdactopt.h"
 #include "simhost/headless_forms.h"
-#include "tests/framework/memory_settings.h"
+#include "simhost/settings_stores.h"
 
 namespace framework::testing {
 
@@ -64,6 +64,13 @@ class DialogTest : public ::testing::Test {
   void store(int variant, int preset, const std::string& state) {
     settings.writeText("Software\\OSTRALIN", options::optionStateValueName(variant, preset), state);
   }
+  // The names of every stored value, key by key.
+  std::vector<std::string> storedNames() const {
+    std::vector<std::string> names;
+    for (const auto& [path, key] : settings.tree())
+      for (const auto& [upperName, value] : key.values) names.push_back(value.name);
+    return names;
+  }
 
   // A dialog built the way RunDialog builds it (without overrides unless asked).
   std::unique_ptr<TDActOpt> build(int variant, int preset = 1, OptionsDialogKernel* kernel = nullptr,
@@ -94,7 +101,7 @@ class DialogTest : public ::testing::Test {
 
   simhost::HeadlessForms backend;
   forms::Application app{backend};
-  testing_support::MemorySettings settings;
+  simhost::MemorySettingsStore settings;
   FormContext context{app};
   OptionsDialogEnvironment env{context};
   std::map<int, options::DescriptorBlock> customBlocks;

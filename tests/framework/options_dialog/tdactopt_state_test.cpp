@@ -131,7 +131,7 @@ TEST_F(DialogStateTest, CancelStoresNothingAndReturnsFalse) {
   values[2].value = 42;
   EXPECT_FALSE(run(kAlign, 1, values));
   EXPECT_EQ(values[2].value, 42);
-  EXPECT_TRUE(settings.texts.empty());
+  EXPECT_TRUE(settings.tree().empty());
 }
 
 TEST_F(DialogStateTest, OverridesAreShownButNeitherRestoredNorStored) {
@@ -141,7 +141,7 @@ TEST_F(DialogStateTest, OverridesAreShownButNeitherRestoredNorStored) {
     options::OptionValues values{};
     dialog->StoreValues(values, nullptr);
   }
-  const auto settingsBefore = settings.texts;
+  const auto settingsBefore = settings.tree();
   const options::OptionDescriptor descriptorBefore = options::descriptorBlock(kAlign)[4];
 
   options::OptionValues overrides = defaults(kAlign);
@@ -156,7 +156,7 @@ TEST_F(DialogStateTest, OverridesAreShownButNeitherRestoredNorStored) {
   ASSERT_TRUE(run(kAlign, 1, values, &overrides));
   EXPECT_EQ(values[4].value, 20);
 
-  EXPECT_EQ(settings.texts, settingsBefore);
+  EXPECT_TRUE(settings.tree() == settingsBefore);
   EXPECT_EQ(options::descriptorBlock(kAlign)[4].presetValue(1), descriptorBefore.presetValue(1));
   ASSERT_TRUE(run(kAlign, 1, values, nullptr, false));
   EXPECT_EQ(values[4].value, 30) << "the next plain run sees the stored state";
@@ -181,17 +181,13 @@ TEST_F(DialogStateTest, RunDecidesWhetherToShowAndWhereToStore) {
       {"code 200", 0, 2, true, false, false, false, "DActOptNV2TrillNotes"},
   };
   for (const auto& c : cases) {
-    settings.texts.clear();
+    settings.clear();
     backend.clearTranscript();
     options::OptionValues values{};
     EXPECT_TRUE(run(c.variant, c.preset, values, nullptr, c.mayShow, c.palette, c.runWithoutDialog)) << c.what;
     EXPECT_EQ(backend.transcript().size(), c.shown ? 1u : 0u) << c.what;
-    if (!c.valueName) {
-      EXPECT_TRUE(settings.texts.empty()) << c.what;
-      continue;
-    }
-    ASSERT_EQ(settings.texts.size(), 1u) << c.what;
-    EXPECT_EQ(settings.texts.begin()->first.second, c.valueName) << c.what;
+    EXPECT_EQ(storedNames(), c.valueName ? std::vector<std::string>{c.valueName} : std::vector<std::string>{})
+        << c.what;
   }
 }
 

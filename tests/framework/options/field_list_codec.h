@@ -1,7 +1,5 @@
 #pragma once
-// Test doubles for the options tests: an in-memory settings store and a plain codec
-// standing in for the form base's state strings.
-#include <map>
+// A plain codec standing in for the form base's state strings in the options tests.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,41 +7,8 @@
 
 #include "framework/options/option_controls.h"
 #include "framework/options/option_state_store.h"
-#include "platform/settings_store.h"
 
 namespace options::testing {
-
-class MemorySettingsStore : public platform::SettingsStore {
- public:
-  // False: the key cannot be opened; nothing reads, nothing writes.
-  bool available = true;
-  std::map<std::string, std::string> texts;
-
-  static std::string path(std::string_view key, std::string_view name) {
-    return std::string(key) + "|" + std::string(name);
-  }
-  std::optional<std::string> text(std::string_view key, std::string_view name) const {
-    auto it = texts.find(path(key, name));
-    if (it == texts.end()) return std::nullopt;
-    return it->second;
-  }
-
-  std::optional<std::string> readText(std::string_view key, std::string_view name) override {
-    if (!available) return std::nullopt;
-    return text(key, name);
-  }
-  bool writeText(std::string_view key, std::string_view name, std::string_view value) override {
-    if (!available) return false;
-    texts[path(key, name)] = std::string(value);
-    return true;
-  }
-  std::optional<std::vector<uint8_t>> readBytes(std::string_view, std::string_view) override { return std::nullopt; }
-  bool writeBytes(std::string_view, std::string_view, const std::vector<uint8_t>&) override { return false; }
-  bool deleteValue(std::string_view key, std::string_view name) override {
-    return available && texts.erase(path(key, name)) > 0;
-  }
-  bool keyExists(std::string_view) override { return available; }
-};
 
 // "page|placement|value=text|value=text|..." with one field per control. Texts in the
 // tests never hold "|" or "=". A text that does not split that way does not fit.
