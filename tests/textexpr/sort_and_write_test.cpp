@@ -122,7 +122,9 @@ TEST_P(SortAndWrite, DeletesUnusedDefinitionsOnlyAfterYes) {
               std::vector<std::string>{"This will delete 2 unused text expressions from the document. Proceed?"});
     EXPECT_EQ(g.document.definitionTexts(), g.document.shownFor(c.definitionsAfter));
     EXPECT_EQ(g.document.score(), scoreAfter);
-    if (!c.yes) EXPECT_EQ(g.document.changesSince(before), std::vector<std::string>{});
+    if (!c.yes) {
+      EXPECT_EQ(g.document.changesSince(before), std::vector<std::string>{});
+    }
     for (int32_t gone : c.goneNumbers) {
       EXPECT_FALSE(g.document.doc().record({olderDef::kTag, gone, 0, 0})) << gone;
       EXPECT_FALSE(g.document.doc().record({simhost::kNewerDefinitionTag, gone, 0, 0})) << gone;
