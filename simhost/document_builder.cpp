@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/records/layouts.h"
+#include "simhost/stored_records.h"
 
 namespace simhost {
 
@@ -279,6 +280,49 @@ DocumentBuilder& DocumentBuilder::hairpin(int32_t staffId, int16_t type, ShapeEn
   document_.setRecord({ss::kTag, number, 0, 0}, std::move(record));
   m::positioning.set(startMeasure.data(), uint16_t(m::positioning.get(startMeasure.data()) | m::kHasSmartShapes));
   document_.setRecord({m::kTag, start.measure, 0, 0}, std::move(startMeasure));
+  return *this;
+}
+
+// --- text expression definitions
+
+DocumentBuilder& DocumentBuilder::font(int32_t number, std::string name) {
+  if (number < 0 || name.empty()) throw std::invalid_argument("a font has a number of 0 or more and a name");
+  document_.setFont(number, std::move(name));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::expressionDefinition(int16_t number, std::string_view text, int32_t font, int size,
+                                                       int16_t style) {
+  namespace older = records::expression_definition;
+  namespace newer = records::expression_definition2004;
+  if (number < 1) throw std::invalid_argument("definition numbers start at 1");
+  const auto fontName = document_.fonts().find(font);
+  if (font > 0xFF || fontName == document_.fonts().end())
+    throw std::invalid_argument("font " + std::to_string(font) + " is not in the font table");
+  if (size < 1 || size > 127) throw std::invalid_argument("a definition's size is 1..127 points");
+  if (older::sizeForText(text.size()) > older::kReadSize || text.find('\0') != std::string_view::npos)
+    throw std::invalid_argument("a definition's text is at most " + std::to_string(older::kReadSize - older::kHeaderSize - 1) +
+                                " characters without a zero byte");
+
+  Bytes plain(older::sizeForText(text.size()), 0);
+  older::fontWord.set(plain.data(), int16_t(uint16_t(font | (size << 8))));
+  older::styleWord.set(plain.data(), style);
+  std::copy(text.begin(), text.end(), plain.begin() + older::kTextOffset);
+  document_.setRecord({older::kTag, number, 0, 0}, std::move(plain));
+
+  int32_t block = 1;
+  while (document_.record({records::text_block::kTag, block, 0, 0})) ++block;
+  document_.setRecord({records::text_block::kTag, block, 0, 0}, Bytes(records::text_block::kSize, 0));
+  const std::string formatted = "^font(" + fontName->second + ")^size(" + std::to_string(size) + ")^nfx(" +
+                                std::to_string(uint16_t(style)) + ")" + std::string(text);
+  Bytes blockText(formatted.begin(), formatted.end());
+  blockText.push_back(0);
+  document_.setRecord({records::block_text::kTag, block, 0, 0}, std::move(blockText));
+
+  Bytes newerForm(newer::sizeForDescription(0), 0);
+  newer::textBlock.set(newerForm.data(), int16_t(block));
+  newer::kindWord.set(newerForm.data(), newer::kNewDefinitionKind);
+  document_.setRecord({kNewerDefinitionTag, number, 0, 0}, std::move(newerForm));
   return *this;
 }
 

@@ -17,10 +17,15 @@
 //    .beatChart(1, {{0, 24}, {1024, 60}, {2048, 150}, {3072, 200}}, 276);
 //   b.voice(1, 1).note(kQuarter, 4).expression(kPiano, -14, -60);
 //   b.measureExpression(1, 2, 0, kForte, -70).hairpin(1, kCrescendo, {1, 1024, -70}, {1, 3072, -70});
+//
+// and the text expression definitions the expressions name, with their fonts:
+//
+//   b.font(0, "Maestro").expressionDefinition(kForte, "f", 0, 24);
 #include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "simhost/document.h"
@@ -133,6 +138,17 @@ class DocumentBuilder {
   // measures, as the host of 2004 and later keeps it ('SOSH'), with the next free
   // shape number; marks its first measure as one where smart shapes start.
   DocumentBuilder& hairpin(int32_t staffId, int16_t type, ShapeEnd start, ShapeEnd end, int16_t openingWidth = 24);
+
+  // --- text expression definitions
+  // A font of the document's font table; the name is Windows-1252.
+  DocumentBuilder& font(int32_t number, std::string name);
+  // Text expression definition `number` as a host of 2004 and later keeps it, in
+  // both forms: the older 'SODT' form (font number and size, style word, the plain
+  // text), and the newer one naming a new text block whose 'txbl' text carries the
+  // font, size and style as text-insert commands ("^font(Maestro)^size(24)^nfx(0)p").
+  // The font must be in the font table already (0..255); the size is in points (1..127).
+  DocumentBuilder& expressionDefinition(int16_t number, std::string_view text, int32_t font, int size,
+                                        int16_t style = 0);
 
   // For what the builder has no words for.
   Document& document() { return document_; }

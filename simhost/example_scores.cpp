@@ -1,5 +1,8 @@
 #include "simhost/example_scores.h"
 
+#include <iterator>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "host/records/layouts.h"
@@ -128,9 +131,7 @@ void pianoLeft(DocumentBuilder::Voice v, Meter meter, int root, bool sectionEnd)
   }
 }
 
-}  // namespace
-
-Document exampleSonatina() {
+DocumentBuilder sonatina() {
   DocumentBuilder b;
   b.staff(kFlute, "Flute", kTrebleClef)
       .staff(kViolin, "Violin", kTrebleClef)
@@ -158,6 +159,35 @@ Document exampleSonatina() {
       pianoLeft(b.voice(kPianoLeft, measure), section.meter, root, i + 1 == section.roots.size());
     }
   }
+  return b;
+}
+
+// The even layout of the charted sonatina, in EVPU.
+constexpr int16_t kFirstBeat = 20;
+constexpr int16_t kBeatSpace = 45;
+constexpr int16_t kMinimumStep = 10;
+constexpr int16_t kChartedMinimumWidth = 40;
+constexpr int16_t kBarlineAllowance = 24;  // the measure width is the barline plus this
+
+}  // namespace
+
+Document exampleSonatina() { return sonatina().build(); }
+
+Document exampleSonatinaCharted() {
+  namespace m = records::measure;
+  DocumentBuilder b = sonatina();
+  for (int32_t measure = 1; measure <= b.document().measureCount(); ++measure) {
+    const Bytes& soms = *b.document().record({m::kTag, measure, 0, 0});
+    const int16_t beats = m::beats.get(soms.data());
+    const int16_t beatDuration = m::beatDuration.get(soms.data());
+    std::vector<ChartElement> chart;
+    for (int16_t beat = 0; beat < beats; ++beat)
+      chart.push_back({beat * beatDuration, int16_t(kFirstBeat + beat * kBeatSpace), int16_t(beat * kMinimumStep)});
+    const int16_t barline = int16_t(kFirstBeat + beats * kBeatSpace);
+    b.measureWidth(measure, int16_t(barline + kBarlineAllowance))
+        .positioning(measure, kBeatChartPositioning)
+        .beatChart(measure, chart, barline, kChartedMinimumWidth);
+  }
   return b.build();
 }
 
@@ -174,14 +204,24 @@ constexpr int16_t kDecrescendo = ss::kDecrescendo;
 
 // Definition numbers of dynamicsStudyExpressions().
 constexpr int16_t kP = 1, kMf = 2, kF = 3, kCresc = 4, kDolce = 5;
+constexpr int16_t kItalic = 2;
+
+// The study's font table, by font number; font 0 is the document's music font.
+constexpr std::string_view kStudyFonts[] = {"Maestro", "Times New Roman"};
 
 constexpr ExampleExpression kStudyExpressions[] = {
-    {kP, "p", "Maestro"},
-    {kMf, "mf", "Maestro"},
-    {kF, "f", "Maestro"},
-    {kCresc, "cresc.", "Times New Roman"},
-    {kDolce, "dolce", "Times New Roman"},
+    {kP, "p", "Maestro", 24, 0},
+    {kMf, "mf", "Maestro", 24, 0},
+    {kF, "f", "Maestro", 24, 0},
+    {kCresc, "cresc.", "Times New Roman", 12, kItalic},
+    {kDolce, "dolce", "Times New Roman", 12, kItalic},
 };
+
+int32_t studyFontNumber(std::string_view name) {
+  for (size_t i = 0; i < std::size(kStudyFonts); ++i)
+    if (kStudyFonts[i] == name) return int32_t(i);
+  throw std::logic_error("the study's font table lacks " + std::string(name));
+}
 
 // One measure of the study: both parts, and the layout Finale's note spacing left
 // behind: a chart element at every time where an entry starts, the barline, and
@@ -266,6 +306,10 @@ Document exampleDynamics() {
     if (!m.chart.empty()) b.positioning(measure, kBeatChartPositioning).beatChart(measure, m.chart, m.barline);
   }
   b.multimeasureRest(9, 180);
+
+  for (size_t i = 0; i < std::size(kStudyFonts); ++i) b.font(int32_t(i), std::string(kStudyFonts[i]));
+  for (const ExampleExpression& e : kStudyExpressions)
+    b.expressionDefinition(e.number, e.text, studyFontNumber(e.font), e.size, e.style);
 
   // Dynamics under the violin, at heights between -162 and -200 EVPU: note-attached
   // ones measured from their note, measure-attached ones from the top line,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "host/records/layouts.h"
 
@@ -192,6 +193,12 @@ TEST(DocumentBuilder, RefusesLayoutAndDynamicsItCannotPlace) {
   EXPECT_THROW(b.hairpin(1, ss::kCrescendo, {2, 0, 0}, {1, 1024, 0}), std::invalid_argument) << "backwards";
   EXPECT_THROW(b.hairpin(1, ss::kCrescendo, {1, 0, 0}, {3, 0, 0}), std::invalid_argument) << "no measure 3";
   EXPECT_THROW(b.multimeasureRest(5, 100), std::invalid_argument);
+  EXPECT_THROW(b.expressionDefinition(1, "p", 0, 24), std::invalid_argument) << "font 0 is not in the font table";
+  b.font(0, "Maestro");
+  EXPECT_THROW(b.expressionDefinition(0, "p", 0, 24), std::invalid_argument) << "numbers start at 1";
+  EXPECT_THROW(b.expressionDefinition(1, "p", 0, 0), std::invalid_argument) << "no size";
+  EXPECT_THROW(b.expressionDefinition(1, std::string(988, 'x'), 0, 12), std::invalid_argument)
+      << "longer than the host reads a definition";
   EXPECT_TRUE(b.build().records().size() == 3u) << "nothing was added: one staff and two measure records";
 }
 
