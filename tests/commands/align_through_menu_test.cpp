@@ -166,12 +166,7 @@ TEST_P(AlignFromTheMenu, ChangesTheExpectedRecordsInOneUndoableBlock) {
   EXPECT_EQ(finale.host().openEditBlocks(), 0);
   EXPECT_EQ(finale.host().openFrames(), 0u);
 
-  const Document after = finale.document();
-  ASSERT_TRUE(finale.host().undo());
-  EXPECT_EQ(changedRecords(before, finale.document()), std::vector<std::string>{});
-  EXPECT_TRUE(finale.document() == before);
-  ASSERT_TRUE(finale.host().redo());
-  EXPECT_TRUE(finale.document() == after);
+  finale.expectUndoRestoresAndRedoReapplies(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, AlignFromTheMenu, ::testing::ValuesIn(kAlignCases),

@@ -192,4 +192,13 @@ std::vector<std::string> MenuSession::editBlocksOpened() {
   return names;
 }
 
+void MenuSession::expectUndoRestoresAndRedoReapplies(const Document& before) {
+  const Document after = document();
+  ASSERT_TRUE(host().undo());
+  EXPECT_EQ(changedRecords(before, document()), std::vector<std::string>{});
+  EXPECT_TRUE(document() == before);
+  ASSERT_TRUE(host().redo());
+  EXPECT_TRUE(document() == after);
+}
+
 }  // namespace menu_test

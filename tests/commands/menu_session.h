@@ -65,6 +65,10 @@ class MenuSession {
   simhost::SimHost& host() { return finale.host(); }
   const Document& document() { return finale.host().document(); }
 
+  // Undoes the newest block, expecting exactly `before`, then redoes it,
+  // expecting the document as it is now.
+  void expectUndoRestoresAndRedoReapplies(const Document& before);
+
   simhost::FinaleSession finale;
 
  private:

@@ -222,12 +222,7 @@ TEST_P(SpacingFromTheMenu, ChangesTheExpectedRecordsInOneUndoableBlock) {
   }
   EXPECT_EQ(finale.host().undoHistory(), (std::vector<std::string>{undoNameOf(c.code)}));
 
-  const Document after = finale.document();
-  ASSERT_TRUE(finale.host().undo());
-  EXPECT_EQ(changedRecords(before, finale.document()), std::vector<std::string>{});
-  EXPECT_TRUE(finale.document() == before);
-  ASSERT_TRUE(finale.host().redo());
-  EXPECT_TRUE(finale.document() == after);
+  finale.expectUndoRestoresAndRedoReapplies(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SpacingFromTheMenu, ::testing::ValuesIn(kSpacingCases),
