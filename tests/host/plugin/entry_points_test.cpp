@@ -15,7 +15,7 @@
 namespace {
 
 using plugin_testing::PluginSessionTest;
-using plugin_testing::regionOf;
+using simhost::testing::region;
 using testing::ElementsAre;
 
 constexpr int kBrowser = 0;      // record of "NV &Browser..."
@@ -154,7 +154,7 @@ TEST_F(EntryPoints, AClickRunsItsCommandWithTheRegionsAndTheShiftState) {
   logCommands();
   const host::plugin::PluginState& state = plugin().state();
 
-  ASSERT_TRUE(finale.host().select(regionOf(2, 3)));
+  ASSERT_TRUE(finale.host().select(region(1, 2, 2, 3)));
   ASSERT_TRUE(finale.clickProductItem(kAlignMove));
   ASSERT_EQ(reached.size(), 1u);
   EXPECT_EQ(reached[0].code, 129);
@@ -257,7 +257,7 @@ TEST_F(EntryPoints, AKeyboardShortcutsQueuedCommandRunsInsteadOfTheClickedOne) {
   values[0].value = 7;
 
   // With a selection the queued command runs with Shift and the shortcut's values.
-  ASSERT_TRUE(finale.host().select(regionOf(1, 2)));
+  ASSERT_TRUE(finale.host().select(region(1, 1, 2, 2)));
   plugin().queueCommand(129, values, {});
   ASSERT_TRUE(finale.clickProductItem(kBrowser));
   ASSERT_EQ(reached.size(), 1u);
@@ -289,7 +289,7 @@ TEST_F(EntryPoints, AnExceptionIsReportedAndTheInvocationEndsCleanly) {
   for (const Case& c : cases) {
     simhost::FinaleSession& finale = session();
     ASSERT_TRUE(finale.start());
-    ASSERT_TRUE(finale.host().select(regionOf(1, 1)));
+    ASSERT_TRUE(finale.host().select(region(1, 1, 2, 1)));
     finale.commands().registerKernel(29, [&](const host::catalogue::CommandRequest&) -> host::catalogue::KernelOutcome {
       plugin().finaleHost().StartFinaleEdit("NV Align/Move");
       c.fail();

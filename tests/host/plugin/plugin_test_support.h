@@ -11,6 +11,7 @@
 #include "host/records/layouts.h"
 #include "simhost/document_builder.h"
 #include "simhost/finale_session.h"
+#include "tests/simhost/test_host.h"
 
 namespace plugin_testing {
 
@@ -27,18 +28,6 @@ inline simhost::Document smallScore() {
   builder.staff(1, "Flute").staff(2, "Cello").measures(4);
   builder.voice(1, 1).note(simhost::kQuarter * 4, 2);
   return builder.build();
-}
-
-inline simhost::RegionRecord regionOf(int16_t firstMeasure, int16_t lastMeasure, int16_t firstSlot = 1,
-                                      int16_t lastSlot = 2) {
-  namespace r = records::region;
-  simhost::RegionRecord region{};
-  r::firstSlot.set(region.data(), firstSlot);
-  r::lastSlot.set(region.data(), lastSlot);
-  r::firstMeasure.set(region.data(), firstMeasure);
-  r::lastMeasure.set(region.data(), lastMeasure);
-  r::endPosition.set(region.data(), r::kToMeasureEnd);
-  return region;
 }
 
 inline options::ProgramOptions programOptionsWith(std::initializer_list<std::pair<int, int32_t>> values) {
