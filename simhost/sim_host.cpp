@@ -91,6 +91,11 @@ void SimHost::setLayerShown(int32_t layer, bool shown) {
 
 // --- records
 
+std::set<SimHost::RecordForm> SimHost::recordFormsUsed(uint32_t tag) const {
+  auto found = recordForms_.find(tag);
+  return found == recordForms_.end() ? std::set<RecordForm>{} : found->second;
+}
+
 std::optional<uint32_t> SimHost::storedTagOf(uint32_t tag) const {
   if (tag != records::expression_definition::kTag || callVersion_ < kNewerDefinitionVersion) return tag;
   if (versionYear() < kNewerDefinitionYear) return std::nullopt;
@@ -98,6 +103,7 @@ std::optional<uint32_t> SimHost::storedTagOf(uint32_t tag) const {
 }
 
 int32_t SimHost::LoadEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, void* buffer, uint32_t* size) {
+  if (buffer && size) noteRecordForm(tag, *size);
   const records::RecordKind* kind = records::findRecordKind(tag);
   const std::optional<uint32_t> storedTag = storedTagOf(tag);
   if (!kind || !size || !storedTag) return 0;
@@ -132,6 +138,7 @@ int32_t SimHost::LoadEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inc
 }
 
 int32_t SimHost::SaveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, const void* buffer, uint32_t size) {
+  if (buffer) noteRecordForm(tag, size);
   const records::RecordKind* kind = records::findRecordKind(tag);
   const std::optional<uint32_t> storedTag = storedTagOf(tag);
   if (!kind || !buffer || !storedTag || !isStoredSize(*storedTag, size) || recordsLocked_) return 0;
@@ -155,6 +162,7 @@ int32_t SimHost::SaveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inc
 
 int32_t SimHost::CreateEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, int32_t newKeySlot,
                              const void* buffer, uint32_t size, int32_t* newKey) {
+  if (buffer) noteRecordForm(tag, size);
   const records::RecordKind* kind = records::findRecordKind(tag);
   const std::optional<uint32_t> storedTag = storedTagOf(tag);
   if (!kind || !buffer || !newKey || !storedTag || !isStoredSize(*storedTag, size) || recordsLocked_) return 0;
@@ -255,7 +263,7 @@ int32_t SimHost::DeleteEXENTRY(fx::Frame* frame, int32_t index) { return frames_
 int32_t SimHost::GetTGFDuration(fx::Frame* frame) { return frames_.duration(frame); }
 
 int32_t SimHost::GetEntryMetrics(int32_t entryNumber, int32_t staff, int32_t measure, void* metrics, uint32_t size) {
-  if (!metrics || size < records::entry_metrics::kSize) return 0;
+  if (!metrics || size < records::entry_metrics::kSize || outOfLayout_.count(entryNumber)) return 0;
   const std::optional<EntryLayout> layout = layoutEntry(document_, entryNumber, staff, measure);
   if (!layout) return 0;
   writeEntryMetrics(*layout, static_cast<uint8_t*>(metrics));
@@ -332,8 +340,13 @@ int32_t SimHost::RedrawMusic() {
   return 1;
 }
 
+void SimHost::leaveOutOfLayout(int32_t entryNumber, bool untilLayoutUpdate) {
+  outOfLayout_[entryNumber] = untilLayoutUpdate;
+}
+
 int32_t SimHost::UpdateLayout(int32_t all, int32_t flags) {
   log(fx::FunctionId::UpdateLayout, all, flags);
+  std::erase_if(outOfLayout_, [](const auto& entry) { return entry.second; });
   return 1;
 }
 

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,23 @@ class SimHost {
   void setRecordsLocked(bool locked) { recordsLocked_ = locked; }
   bool recordsLocked() const { return recordsLocked_; }
 
+  // --- the record layouts the plug-in chose: for each tag, every (interface
+  // version, buffer size) that its FX_LoadEData, FX_SaveEData and FX_CreateEData
+  // calls passed with a buffer, whether or not the host took them. Tests read it
+  // to see which form of a record a command asked for on this host version.
+  struct RecordForm {
+    uint32_t version = 0;
+    uint32_t size = 0;
+    auto operator<=>(const RecordForm&) const = default;
+  };
+  std::set<RecordForm> recordFormsUsed(uint32_t tag) const;
+
+  // --- a layout that lacks an entry, as Finale's does when it is out of date:
+  // FX_GetEntryMetrics refuses (answers 0) an entry left out of the layout. One
+  // left out until the layout is updated is laid out again by the next
+  // FX_UpdateLayout; one left out for good never is.
+  void leaveOutOfLayout(int32_t entryNumber, bool untilLayoutUpdate);
+
   // --- the FX_ functions, without the trailing interface version.
   // Records: the tag must be in the record-kind catalogue. Sizes are the kind's
   // size or its older size (which reads and writes the shared prefix); a record
@@ -143,6 +162,7 @@ class SimHost {
   int32_t GetTGFDuration(fx::Frame* frame);
   // The laid-out boxes of a stored entry of that staff and measure
   // (records::entry_metrics, at least its size); the layout model is in entry_layout.h.
+  // Refused for an entry left out of the layout (leaveOutOfLayout).
   int32_t GetEntryMetrics(int32_t entryNumber, int32_t staff, int32_t measure, void* metrics, uint32_t size);
 
   int32_t StartMassEdit(const void* region, int32_t measureCount);
@@ -181,6 +201,7 @@ class SimHost {
   // argument; nothing when this host does not have that form.
   std::optional<uint32_t> storedTagOf(uint32_t tag) const;
   void log(fx::FunctionId function, int32_t first = 0, int32_t second = 0, std::string text = {});
+  void noteRecordForm(uint32_t tag, uint32_t size) { recordForms_[tag].insert({callVersion_, size}); }
 
   Document document_;
   UndoHistory undo_{document_};
@@ -190,6 +211,8 @@ class SimHost {
   uint32_t callVersion_ = fx::kInterfaceVersion;
   int32_t currentPart_ = 0;
   bool recordsLocked_ = false;
+  std::map<uint32_t, std::set<RecordForm>> recordForms_;
+  std::map<int32_t, bool> outOfLayout_;  // entry number -> laid out again by the next update
   int16_t viewIndicator_ = 0;
   RegionRecord selection_{};
   std::array<bool, kLayers> layerShown_{true, true, true, true};

@@ -221,4 +221,22 @@ TEST(EntryMetrics, RefusesWhatIsNotLaidOut) {
   EXPECT_EQ(p.host.callCount(fx::FunctionId::GetEntryMetrics), 9u);
 }
 
+TEST(EntryMetrics, AnEntryLeftOutOfTheLayoutIsRefusedUntilTheUpdateItWaitsFor) {
+  DocumentBuilder b;
+  b.staff(1, "Flute").measures(1);
+  b.voice(1, 1).note(kQuarter, 0).note(kQuarter, 2).note(kQuarter, 4);  // entries 1, 2, 3
+  PluginOnHost p(b.build());
+  p.host.leaveOutOfLayout(1, true);
+  p.host.leaveOutOfLayout(2, false);
+  EXPECT_FALSE(metricsOf(p, 1, 1, 1));
+  EXPECT_FALSE(metricsOf(p, 2, 1, 1));
+  EXPECT_TRUE(metricsOf(p, 3, 1, 1)) << "the other entries are laid out";
+
+  ASSERT_EQ(p.fx.UpdateLayout(1, 0), 1);
+  EXPECT_TRUE(metricsOf(p, 1, 1, 1)) << "laid out by the update";
+  EXPECT_FALSE(metricsOf(p, 2, 1, 1)) << "out for good";
+  ASSERT_EQ(p.fx.UpdateLayout(1, 0), 1);
+  EXPECT_FALSE(metricsOf(p, 2, 1, 1));
+}
+
 }  // namespace

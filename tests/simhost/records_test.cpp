@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
 #include <vector>
 
 #include "tests/simhost/test_host.h"
@@ -166,6 +167,28 @@ TEST(HostRecords, LockedRecordsRefuseEveryChangeButStillRead) {
 
   p.host.setRecordsLocked(false);
   EXPECT_EQ(p.fx.SaveEData(kMeasureTag, 9, 0, 0, record.data(), m::kSize), 1);
+}
+
+TEST(HostRecords, RecordFormsTellTheVersionAndSizeThePluginAskedForByTag) {
+  PluginOnHost p;
+  namespace me = records::measure_expression;
+  uint8_t buffer[me::kSize] = {};
+  uint32_t size = me::kOlderSize;
+  int32_t chosen = 0;
+  ASSERT_EQ(
+      p.fx.CreateEData(me::kTag, 1, 0, 0, fx::kKey2, buffer, me::kOlderSize, &chosen, fx::kInterfaceVersion2004), 1);
+  ASSERT_EQ(p.fx.LoadEData(me::kTag, 1, 0, 0, buffer, &size, fx::kInterfaceVersion2004), 1);
+  ASSERT_EQ(p.fx.SaveEData(me::kTag, 1, 0, 0, buffer, me::kSize, fx::kInterfaceVersion), 1);
+  EXPECT_EQ(p.fx.SaveEData(me::kTag, 1, 0, 0, buffer, 5, fx::kInterfaceVersion), 0) << "refused, still seen";
+  size = 0;
+  ASSERT_EQ(p.fx.LoadEData(me::kTag, 1, 0, 0, nullptr, &size, 0x01000000), 1) << "a size query has no layout";
+  ASSERT_EQ(p.fx.LoadEData(kMeasureTag, 1, 0, 0, nullptr, &size), 1);
+
+  using Form = SimHost::RecordForm;
+  EXPECT_EQ(p.host.recordFormsUsed(me::kTag),
+            (std::set<Form>{{fx::kInterfaceVersion2004, me::kOlderSize}, {fx::kInterfaceVersion, me::kSize},
+                            {fx::kInterfaceVersion, 5}}));
+  EXPECT_TRUE(p.host.recordFormsUsed(kMeasureTag).empty());
 }
 
 TEST(HostRecords, DeleteRemovesTheRecord) {

@@ -1,8 +1,10 @@
-// The align body on small scores in a stand-in host: which records a run changes,
-// for each kind of object, host version and option that matters.
+// The align body on small scores in the replacement host: which records a run
+// changes, for each kind of object, host version and option that matters.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -14,6 +16,11 @@ namespace {
 
 using namespace aligntest;
 using commands::align::AlignMode;
+using simhost::dotted;
+using simhost::kEighth;
+using simhost::kHalf;
+using simhost::kQuarter;
+using Form = simhost::SimHost::RecordForm;
 namespace ex = records::exentry;
 namespace ne = records::note_expression;
 namespace me = records::measure_expression;
@@ -24,26 +31,33 @@ constexpr uint16_t kText = ne::kTextExpression;
 
 // Catalogue numbers of the definitions every score here has.
 struct Definitions {
-  int32_t p, mf, f, cresc, allegro;
+  int16_t p, mf, f, cresc, allegro;
 };
 
 Definitions addDefinitions(TableDefinitions& d) {
   Definitions n{};
-  n.p = d.add("p", true, true);
-  n.mf = d.add("mf", true, true);
-  n.f = d.add("f", true, true);
-  n.cresc = d.add("cresc.", false, false, "Times New Roman");
-  n.allegro = d.add("Allegro", false, false, "Times New Roman");
+  n.p = int16_t(d.add("p", true, true));
+  n.mf = int16_t(d.add("mf", true, true));
+  n.f = int16_t(d.add("f", true, true));
+  n.cresc = int16_t(d.add("cresc.", false, false, "Times New Roman"));
+  n.allegro = int16_t(d.add("Allegro", false, false, "Times New Roman"));
   d.fonts[1] = "Maestro";
   return n;
 }
 
-// A score of one treble staff and `measures` measures, for the host of that year.
+// A score of one treble staff and `measures` measures of 4/4, for the host of that year.
 struct OneStaff {
   explicit OneStaff(int32_t year = 2003, int32_t measures = 1) : score(year) {
     score.staff(1);
-    score.measures(measures);
+    score.build.measures(measures);
     defs = addDefinitions(score.definitions);
+  }
+  // The next note of staff 1 in the measure (after those already there); returns its entry number.
+  int32_t note(int32_t measure, simhost::Pitch pitch, int32_t duration = kQuarter) {
+    return score.build.voice(1, measure).note(duration, pitch).lastEntry();
+  }
+  void expression(int32_t entry, int16_t definition, int16_t horizontal, int16_t vertical) {
+    score.build.noteExpression(entry, definition, horizontal, vertical);
   }
   AlignScore score;
   Definitions defs{};
@@ -74,12 +88,12 @@ TEST(AlignBody, NoteAttachedDynamicsEndAtTheTargetOfTheMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OneStaff s;
-    const int32_t e1 = s.score.entry(1, 1, 0, {0});
-    const int32_t e2 = s.score.entry(1, 1, 1024, {4});
-    const int32_t e3 = s.score.entry(1, 1, 2048, {7});
-    s.score.noteExpression(e1, int16_t(s.defs.p), 0, -50);
-    s.score.noteExpression(e2, int16_t(s.defs.mf), 0, -108);
-    s.score.noteExpression(e3, int16_t(s.defs.f), 0, -160);
+    const int32_t e1 = s.note(1, 0);  // at 0
+    const int32_t e2 = s.note(1, 4);  // at 1024
+    const int32_t e3 = s.note(1, 7);  // at 2048
+    s.expression(e1, s.defs.p, 0, -50);
+    s.expression(e2, s.defs.mf, 0, -108);
+    s.expression(e3, s.defs.f, 0, -160);
     AlignOptions o;
     o.align = c.mode;
     o.moveVertically = c.move;
@@ -103,37 +117,37 @@ TEST(AlignBody, AboveAloneIsAlignedAsWithSeparateSides) {
   for (bool separately : {false, true}) {
     SCOPED_TRACE(separately ? "separately on" : "separately off");
     OneStaff s;
-    const int32_t e1 = s.score.entry(1, 1, 0, {0});
-    const int32_t e2 = s.score.entry(1, 1, 1024, {4});
-    const int32_t e3 = s.score.entry(1, 1, 2048, {7});
-    s.score.noteExpression(e1, int16_t(s.defs.p), 0, 150);   // 30 above the top line
-    s.score.noteExpression(e2, int16_t(s.defs.mf), 0, 122);  // 50 above
-    s.score.noteExpression(e3, int16_t(s.defs.f), 0, -164);  // below, not aligned
+    const int32_t e1 = s.note(1, 0);
+    const int32_t e2 = s.note(1, 4);
+    const int32_t e3 = s.note(1, 7);
+    s.expression(e1, s.defs.p, 0, 150);   // 30 above the top line
+    s.expression(e2, s.defs.mf, 0, 122);  // 50 above
+    s.expression(e3, s.defs.f, 0, -164);  // below, not aligned
     AlignOptions o;
     o.alignSeparately = separately;
     o.alignBelow = false;
     o.alignAbove = true;
     s.score.run(o, 1, 1, 1, 1);
     EXPECT_EQ(s.score.changes(), expected({
-                                     {key("edED", e1, 0), noteExpressionRecord(int16_t(s.defs.p), 0, 160)},
-                                     {key("edED", e2, 0), noteExpressionRecord(int16_t(s.defs.mf), 0, 112)},
+                                     {key("edED", e1, 0), noteExpressionRecord(s.defs.p, 0, 160)},
+                                     {key("edED", e2, 0), noteExpressionRecord(s.defs.mf, 0, 112)},
                                  }));
   }
 }
 
 TEST(AlignBody, CrescInATextFontIsAlignedAndATempoMarkFollows) {
   OneStaff s;
-  const int32_t e1 = s.score.entry(1, 1, 0, {0});
-  const int32_t e3 = s.score.entry(1, 1, 1536, {0});
-  const int32_t e2 = s.score.entry(1, 1, 2048, {0});
-  s.score.noteExpression(e1, int16_t(s.defs.p), 0, -50);        // -170
-  s.score.noteExpression(e2, int16_t(s.defs.cresc), 0, -70);    // -190
-  s.score.noteExpression(e3, int16_t(s.defs.allegro), 0, 0);    // -120, nearer to the cresc.
+  const int32_t e1 = s.note(1, 0, dotted(kQuarter));  // at 0
+  const int32_t e3 = s.note(1, 0, kEighth);           // at 1536
+  const int32_t e2 = s.note(1, 0);                    // at 2048
+  s.expression(e1, s.defs.p, 0, -50);      // -170
+  s.expression(e2, s.defs.cresc, 0, -70);  // -190
+  s.expression(e3, s.defs.allegro, 0, 0);  // -120, nearer to the cresc.
   const AlignResult result = s.score.run(AlignOptions{}, 1, 1, 1, 1);
   EXPECT_EQ(s.score.changes(), expected({
-                                   {key("edED", e1, 0), noteExpressionRecord(int16_t(s.defs.p), 0, -60)},
-                                   {key("edED", e2, 0), noteExpressionRecord(int16_t(s.defs.cresc), 0, -60)},
-                                   {key("edED", e3, 0), noteExpressionRecord(int16_t(s.defs.allegro), 0, 10)},
+                                   {key("edED", e1, 0), noteExpressionRecord(s.defs.p, 0, -60)},
+                                   {key("edED", e2, 0), noteExpressionRecord(s.defs.cresc, 0, -60)},
+                                   {key("edED", e3, 0), noteExpressionRecord(s.defs.allegro, 0, 10)},
                                }));
   EXPECT_EQ(result.followersMoved, 1);
 }
@@ -151,35 +165,35 @@ TEST(AlignBody, MeasuresWithoutDynamicsRestartTheAlignment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OneStaff s(2003, 7);
-    const int32_t e1 = s.score.entry(1, 1, 0, {0});
-    const int32_t e2 = s.score.entry(1, 7, 0, {0});
-    const int32_t e3 = s.score.entry(1, 7, 2048, {0});
-    s.score.noteExpression(e1, int16_t(s.defs.p), 0, -50);   // -170
-    s.score.noteExpression(e2, int16_t(s.defs.mf), 0, -60);  // -180
-    s.score.noteExpression(e3, int16_t(s.defs.f), 0, -80);   // -200
+    const int32_t e1 = s.note(1, 0);
+    const int32_t e2 = s.note(7, 0, kHalf);  // at 0
+    const int32_t e3 = s.note(7, 0);         // at 2048
+    s.expression(e1, s.defs.p, 0, -50);   // -170
+    s.expression(e2, s.defs.mf, 0, -60);  // -180
+    s.expression(e3, s.defs.f, 0, -80);   // -200
     AlignOptions o;
     o.restartAfterMeasures = c.restartAfter;
     s.score.run(o, 1, 1, 1, 7);
     Changes want;
-    if (c.v1 != -50) want[key("edED", e1, 0)] = noteExpressionRecord(int16_t(s.defs.p), 0, c.v1);
-    want[key("edED", e2, 0)] = noteExpressionRecord(int16_t(s.defs.mf), 0, c.v2);
-    want[key("edED", e3, 0)] = noteExpressionRecord(int16_t(s.defs.f), 0, c.v3);
+    if (c.v1 != -50) want[key("edED", e1, 0)] = noteExpressionRecord(s.defs.p, 0, c.v1);
+    want[key("edED", e2, 0)] = noteExpressionRecord(s.defs.mf, 0, c.v2);
+    want[key("edED", e3, 0)] = noteExpressionRecord(s.defs.f, 0, c.v3);
     EXPECT_EQ(s.score.changes(), want);
   }
 }
 
 TEST(AlignBody, AverageTenAboveTheStaffIsRaisedToTwenty) {
   OneStaff s;
-  const int32_t e1 = s.score.entry(1, 1, 0, {0});
-  const int32_t e2 = s.score.entry(1, 1, 2048, {0});
-  s.score.noteExpression(e1, int16_t(s.defs.p), 0, 125);   // 5 above
-  s.score.noteExpression(e2, int16_t(s.defs.mf), 0, 135);  // 15 above
+  const int32_t e1 = s.note(1, 0, kHalf);
+  const int32_t e2 = s.note(1, 0);
+  s.expression(e1, s.defs.p, 0, 125);   // 5 above
+  s.expression(e2, s.defs.mf, 0, 135);  // 15 above
   AlignOptions o;
   o.alignAbove = true;
   s.score.run(o, 1, 1, 1, 1);
   EXPECT_EQ(s.score.changes(), expected({
-                                   {key("edED", e1, 0), noteExpressionRecord(int16_t(s.defs.p), 0, 140)},
-                                   {key("edED", e2, 0), noteExpressionRecord(int16_t(s.defs.mf), 0, 140)},
+                                   {key("edED", e1, 0), noteExpressionRecord(s.defs.p, 0, 140)},
+                                   {key("edED", e2, 0), noteExpressionRecord(s.defs.mf, 0, 140)},
                                }));
 }
 
@@ -201,9 +215,9 @@ TEST(AlignBody, ShortDynamicsArePulledToTheirNoteWhenNearEnough) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OneStaff s;
-    const int32_t e1 = s.score.entry(1, 1, 0, {0});
-    const int16_t definition = int16_t(c.cresc ? s.defs.cresc : s.defs.p);
-    s.score.noteExpression(e1, definition, c.before, -50);
+    const int32_t e1 = s.note(1, 0);
+    const int16_t definition = c.cresc ? s.defs.cresc : s.defs.p;
+    s.expression(e1, definition, c.before, -50);
     AlignOptions o;
     o.alignShortDynamicsHorizontally = true;
     const AlignResult result = s.score.run(o, 1, 1, 1, 1);
@@ -229,16 +243,16 @@ TEST(AlignBody, NearbyExpressionsOfTheEntryMoveWithAPulledDynamic) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OneStaff s;
-    const int32_t e1 = s.score.entry(1, 1, 0, {0});
-    s.score.noteExpression(e1, int16_t(s.defs.p), 46, -50);
-    s.score.noteExpression(e1, int16_t(s.defs.allegro), 10, c.tempoVertical);
+    const int32_t e1 = s.note(1, 0);
+    s.expression(e1, s.defs.p, 46, -50);
+    s.expression(e1, s.defs.allegro, 10, c.tempoVertical);
     AlignOptions o;
     o.alignShortDynamicsHorizontally = true;
     o.adjustNearbyExpressions = c.adjustNearby;
     s.score.run(o, 1, 1, 1, 1);
-    Changes want{{key("edED", e1, 0), noteExpressionRecord(int16_t(s.defs.p), -14, -50)}};
+    Changes want{{key("edED", e1, 0), noteExpressionRecord(s.defs.p, -14, -50)}};
     if (c.tempoAfter != 10)
-      want[key("edED", e1, 1)] = noteExpressionRecord(int16_t(s.defs.allegro), c.tempoAfter, c.tempoVertical);
+      want[key("edED", e1, 1)] = noteExpressionRecord(s.defs.allegro, c.tempoAfter, c.tempoVertical);
     EXPECT_EQ(s.score.changes(), want);
   }
 }
@@ -247,7 +261,8 @@ TEST(AlignBody, NearbyExpressionsOfTheEntryMoveWithAPulledDynamic) {
 
 struct ArticulationScore : OneStaff {
   explicit ArticulationScore(int32_t year) : OneStaff(year) {
-    entry = score.entry(1, 1, 0, {7}, ex::kHasArticulations);
+    entry = note(1, 7, kHalf);
+    score.editEntry(entry, [](uint8_t* e) { ex::flags.set(e, ex::flags.get(e) | ex::kHasArticulations); });
     score.put(records::articulation_definition::kTag, kAccent, 0, articulationDefinitionRecord('>', 1, 24, 0, 0, 0));
     score.put(records::articulation_definition::kTag, kPiano, 0, articulationDefinitionRecord('p', 1, 24, 0, 3, 0));
     score.put(records::articulation_definition::kTag, kForte, 0, articulationDefinitionRecord('f', 1, 20, 0, 3, -10));
@@ -304,7 +319,7 @@ TEST(AlignBody, ArticulationDynamicsBecomeNoteAttachedExpressionsBefore2009) {
     const AlignResult result = s.score.run(o, 1, 1, 1, 1);
     EXPECT_EQ(s.score.changes(), c.want(s.entry));
     EXPECT_EQ(result.articulationsConverted, c.converted);
-    const uint32_t flags = ex::flags.get(entryOf(s.score.fake, s.entry).data());
+    const uint32_t flags = ex::flags.get(s.score.entry(s.entry));
     EXPECT_EQ((flags & ex::kHasExpressions) != 0, c.converted > 0);
     EXPECT_EQ((flags & ex::kHasArticulations) != 0, c.articulationsLeft);
   }
@@ -313,14 +328,14 @@ TEST(AlignBody, ArticulationDynamicsBecomeNoteAttachedExpressionsBefore2009) {
 TEST(AlignBody, ArticulationDynamicsBecomeSingleStaffMeasureExpressionsFrom2009) {
   ArticulationScore s(2009);
   s.articulations({ArticulationScore::kPiano});
-  const int32_t other = s.score.entry(1, 1, 2048, {0});
-  s.score.noteExpression(other, int16_t(s.defs.f), 0, -100);  // a note-attached record 2009 no longer reads
+  const int32_t other = s.note(1, 0);      // at 2048
+  s.expression(other, s.defs.f, 0, -100);  // a note-attached record 2009 no longer reads
   AlignOptions o;
   o.convertArticulationDynamics = true;
   o.avoidCollisions = false;
   const AlignResult result = s.score.run(o, 1, 1, 1, 1);
 
-  Bytes measure = s.score.fake.records.at({records::measure::kTag, 1, 0, 0});
+  const Bytes measure = s.score.record(records::measure::kTag, 1, 0);
   Changes want = expected({
       {key("otDY", 1, 0), singleStaffExpressionRecord(1, 0, -110, 1, 8)},
       {key("edAR", s.entry, 0), std::nullopt},
@@ -330,8 +345,7 @@ TEST(AlignBody, ArticulationDynamicsBecomeSingleStaffMeasureExpressionsFrom2009)
   EXPECT_EQ(records::measure::flags.get(measure.data()) & records::measure::kHasMeasureExpressions,
             records::measure::kHasMeasureExpressions);
   EXPECT_EQ(result.articulationsConverted, 1);
-  EXPECT_EQ(s.score.fake.versionsByTag[me::kTag], std::set<uint32_t>{fx::kInterfaceVersion});
-  EXPECT_EQ(s.score.fake.sizesByTag[me::kTag], std::set<uint32_t>{me::kSize});
+  EXPECT_EQ(s.score.host().recordFormsUsed(me::kTag), (std::set<Form>{{fx::kInterfaceVersion, me::kSize}}));
 }
 
 // --- measure-attached expressions
@@ -340,13 +354,11 @@ TEST(AlignBody, MeasureExpressionsShownOnStaffListsGetStaffSpecificPositions) {
   AlignScore score(2003);
   const Definitions d = addDefinitions(score.definitions);
   for (int32_t id : {1, 2, 3}) score.staff(id);
-  score.measures(1);
+  score.build.measures(1);
   std::vector<int32_t> entries;
-  for (int32_t id : {1, 2, 3}) {
-    entries.push_back(score.entry(id, 1, 0, {0}));
-    score.noteExpression(entries.back(), int16_t(d.f), 0, -80);  // -200
-  }
-  score.measureExpression(1, measureExpressionRecord(int16_t(d.p), 0, -180, 3));  // staff list 3
+  for (int32_t id : {1, 2, 3})
+    entries.push_back(score.build.voice(id, 1).note(kQuarter, 0).expression(d.f, 0, -80).lastEntry());  // -200
+  score.measureExpression(1, measureExpressionRecord(d.p, 0, -180, 3));  // staff list 3
   score.put(records::expression_staff_list::kScoreTag, 3, 1, emptyOtherRecord());
   score.put(records::expression_staff_list::kScoreTag, 3, records::expression_staff_list::kBottomStaff,
             emptyOtherRecord());
@@ -355,14 +367,13 @@ TEST(AlignBody, MeasureExpressionsShownOnStaffListsGetStaffSpecificPositions) {
   score.run(o, 1, 3, 1, 1);
   EXPECT_EQ(score.changes(),
             expected({
-                {key("edED", entries[0], 0), noteExpressionRecord(int16_t(d.f), 0, -70)},
-                {key("edED", entries[2], 0), noteExpressionRecord(int16_t(d.f), 0, -70)},
-                {key("otDY", 1, 0), measureExpressionRecord(int16_t(d.p), 0, -180, 3 | me::kStaffPositioned)},
+                {key("edED", entries[0], 0), noteExpressionRecord(d.f, 0, -70)},
+                {key("edED", entries[2], 0), noteExpressionRecord(d.f, 0, -70)},
+                {key("otDY", 1, 0), measureExpressionRecord(d.p, 0, -180, 3 | me::kStaffPositioned)},
                 {key("otDP", 1, 0), positionRecord(0, 1, -10)},
                 {key("otDP", 1, 1), positionRecord(0, 3, -10)},
             }));
-  EXPECT_EQ(score.fake.versionsByTag[me::kTag], std::set<uint32_t>{fx::kInterfaceVersion2004});
-  EXPECT_EQ(score.fake.sizesByTag[me::kTag], std::set<uint32_t>{me::kOlderSize});
+  EXPECT_EQ(score.host().recordFormsUsed(me::kTag), (std::set<Form>{{fx::kInterfaceVersion2004, me::kOlderSize}}));
 }
 
 TEST(AlignBody, MeasureExpressionHeightOnAStaffBefore2009) {
@@ -394,9 +405,9 @@ TEST(AlignBody, MeasureExpressionHeightOnAStaffBefore2009) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OneStaff s;
-    const int32_t e1 = s.score.entry(1, 1, 0, {0});
-    s.score.noteExpression(e1, int16_t(s.defs.f), 0, -80);  // -200
-    s.score.measureExpression(1, measureExpressionRecord(int16_t(s.defs.p), 0, -180, c.flags));
+    const int32_t e1 = s.note(1, 0);
+    s.expression(e1, s.defs.f, 0, -80);  // -200
+    s.score.measureExpression(1, measureExpressionRecord(s.defs.p, 0, -180, c.flags));
     if (c.staffPositioned) s.score.put(records::measure_expression_position::kTag, 1, 0, positionRecord(0, 1, -30));
     AlignOptions o;
     o.considerMeasureAttached = true;
@@ -410,16 +421,16 @@ TEST(AlignBody, SingleStaffMeasureExpressionsFrom2009KeepTheirOwnOffset) {
   const Definitions d = addDefinitions(score.definitions);
   score.staff(1);
   score.staff(2);
-  score.measures(1);
-  score.measureExpression(1, singleStaffExpressionRecord(int16_t(d.p), 0, -180, 2));
-  score.measureExpression(1, singleStaffExpressionRecord(int16_t(d.f), 2048, -200, 2));
-  score.measureExpression(1, singleStaffExpressionRecord(int16_t(d.mf), 0, -300, 1));
+  score.build.measures(1);
+  score.measureExpression(1, singleStaffExpressionRecord(d.p, 0, -180, 2));
+  score.measureExpression(1, singleStaffExpressionRecord(d.f, 2048, -200, 2));
+  score.measureExpression(1, singleStaffExpressionRecord(d.mf, 0, -300, 1));
   score.run(AlignOptions{}, 1, 2, 1, 1);
   EXPECT_EQ(score.changes(), expected({
-                                 {key("otDY", 1, 0), singleStaffExpressionRecord(int16_t(d.p), 0, -190, 2)},
-                                 {key("otDY", 1, 1), singleStaffExpressionRecord(int16_t(d.f), 2048, -190, 2)},
+                                 {key("otDY", 1, 0), singleStaffExpressionRecord(d.p, 0, -190, 2)},
+                                 {key("otDY", 1, 1), singleStaffExpressionRecord(d.f, 2048, -190, 2)},
                              }));
-  EXPECT_EQ(score.fake.sizesByTag[me::kTag], std::set<uint32_t>{me::kSize});
+  EXPECT_EQ(score.host().recordFormsUsed(me::kTag), (std::set<Form>{{fx::kInterfaceVersion, me::kSize}}));
 }
 
 // --- smart shapes
@@ -435,10 +446,10 @@ TEST(AlignBody, HairpinsAreAlignedUnderTheTagOfTheHostVersion) {
     SCOPED_TRACE(c.year);
     OneStaff s(c.year);
     s.score.staff(2);
-    const int32_t e1 = s.score.entry(1, 1, 0, {0});
-    const int32_t e2 = s.score.entry(1, 1, 2048, {0});
-    s.score.noteExpression(e1, int16_t(s.defs.p), 0, -60);  // -180
-    s.score.noteExpression(e2, int16_t(s.defs.f), 0, -70);  // -190
+    const int32_t e1 = s.note(1, 0, kHalf);
+    const int32_t e2 = s.note(1, 0);
+    s.expression(e1, s.defs.p, 0, -60);  // -180
+    s.expression(e2, s.defs.f, 0, -70);  // -190
     const ShapeEnds hairpin{1, 0, -160, 1, 3072, -150};      // start at -172 over the hairpin reference -12
     s.score.put(c.tag, 1, 0, smartShapeRecord(ss::kCrescendo, 1, hairpin, c.size));
     s.score.put(c.tag, 2, 0, smartShapeRecord(ss::kCustomLine, 1, hairpin, c.size));  // custom shapes are off
@@ -446,7 +457,7 @@ TEST(AlignBody, HairpinsAreAlignedUnderTheTagOfTheHostVersion) {
     const AlignResult result = s.score.run(AlignOptions{}, 1, 1, 1, 1);
     EXPECT_EQ(s.score.changes(),
               expected({
-                  {key("edED", e2, 0), noteExpressionRecord(int16_t(s.defs.f), 0, -60)},
+                  {key("edED", e2, 0), noteExpressionRecord(s.defs.f, 0, -60)},
                   {RecordKey{c.tag, 1, 0, 0}, smartShapeRecord(ss::kCrescendo, 1, {1, 0, -168, 1, 3072, -158}, c.size)},
               }));
     EXPECT_EQ(result.smartShapesAligned, 1);
@@ -463,8 +474,8 @@ TEST(AlignBody, StraightenOnlyLevelsTheEndsOfSmartShapes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.mode));
     OneStaff s(2004);
-    const int32_t e1 = s.score.entry(1, 1, 0, {0});
-    s.score.noteExpression(e1, int16_t(s.defs.p), 0, -100);
+    const int32_t e1 = s.note(1, 0);
+    s.expression(e1, s.defs.p, 0, -100);
     s.score.put(ss::kTag, 1, 0, smartShapeRecord(ss::kCrescendo, 1, {1, 0, -160, 1, 3072, -150}));
     AlignOptions o;
     o.align = c.mode;
@@ -477,15 +488,15 @@ TEST(AlignBody, StraightenOnlyLevelsTheEndsOfSmartShapes) {
 
 TEST(AlignBody, NoteAttachedHairpinsAreMeasuredFromTheirNote) {
   OneStaff s(2004);
-  const int32_t e1 = s.score.entry(1, 1, 0, {7});  // C5: reference -36
-  const int32_t e2 = s.score.entry(1, 1, 2048, {0});
-  s.score.noteExpression(e2, int16_t(s.defs.f), 0, -80);  // -200
+  const int32_t e1 = s.note(1, 7, kHalf);  // C5: reference -36
+  const int32_t e2 = s.note(1, 0);
+  s.expression(e2, s.defs.f, 0, -80);  // -200
   s.score.put(ss::kTag, 1, 0, smartShapeRecord(ss::kCrescendo, 1, {1, 0, -144, 1, 3072, -144}, ss::kSize, e1));
   s.score.run(AlignOptions{}, 1, 1, 1, 1);
   // Hairpin at -180, expression at -200: both to -190.
   Bytes shape = smartShapeRecord(ss::kCrescendo, 1, {1, 0, -154, 1, 3072, -154}, ss::kSize, e1);
   EXPECT_EQ(s.score.changes(), expected({
-                                   {key("edED", e2, 0), noteExpressionRecord(int16_t(s.defs.f), 0, -70)},
+                                   {key("edED", e2, 0), noteExpressionRecord(s.defs.f, 0, -70)},
                                    {key("SOSH", 1, 0), shape},
                                }));
 }
@@ -512,31 +523,30 @@ TEST(AlignBody, EntryMetricsFrom2004WithOneLayoutUpdatePerRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OneStaff s(c.year, 2);
-    const int32_t entries[] = {s.score.entry(1, 1, 0, {0}), s.score.entry(1, 1, 2048, {0}),
-                               s.score.entry(1, 2, 0, {0})};
-    s.score.noteExpression(entries[0], int16_t(s.defs.p), 0, -50);
-    s.score.noteExpression(entries[1], int16_t(s.defs.f), 0, -90);
-    s.score.noteExpression(entries[2], int16_t(s.defs.mf), 0, -60);
-    for (int i : c.untilLayout) s.score.fake.metricsUntilLayout.insert(entries[i - 1]);
-    for (int i : c.never) s.score.fake.metricsNever.insert(entries[i - 1]);
-    for (int i : c.tooManyNotes) s.score.fake.metricsTooManyNotes.insert(entries[i - 1]);
+    const int32_t entries[] = {s.note(1, 0, kHalf), s.note(1, 0), s.note(2, 0)};  // at 0 and 2048; at 0
+    s.expression(entries[0], s.defs.p, 0, -50);
+    s.expression(entries[1], s.defs.f, 0, -90);
+    s.expression(entries[2], s.defs.mf, 0, -60);
+    for (int i : c.untilLayout) s.score.host().leaveOutOfLayout(entries[i - 1], true);
+    for (int i : c.never) s.score.host().leaveOutOfLayout(entries[i - 1], false);
+    // The host lays an entry out with the note count the entry carries; one of 13
+    // is more than any layout can hold, whatever the update.
+    for (int i : c.tooManyNotes) s.score.editEntry(entries[i - 1], [](uint8_t* e) { ex::noteCount.set(e, 13); });
     s.score.run(AlignOptions{}, 1, 1, 1, 2);
 
-    EXPECT_EQ(s.score.fake.updateLayoutCalls, c.updates);
-    EXPECT_EQ(s.score.messages.count(msg::kNoMetrics), c.messages);
-    if (c.messages) {
-      EXPECT_EQ(s.score.messages.shown.front().number, 1) << "the measure of the first failure";
-    }
+    EXPECT_EQ(s.score.host().callCount(fx::FunctionId::UpdateLayout), uint64_t(c.updates));
+    // Once per run, naming the measure of the first failure.
+    const std::vector<RecordingMessages::Shown> metricsMessages(size_t(c.messages), {msg::kNoMetrics.english, 1});
+    EXPECT_EQ(s.score.messages.shown, metricsMessages);
     if (c.year < 2004) {
-      EXPECT_EQ(s.score.fake.metricsCalls, 0);
+      EXPECT_EQ(s.score.host().callCount(fx::FunctionId::GetEntryMetrics), 0u);
     }
     Changes want;
     const int16_t before[] = {-50, -90, -60};
     const int16_t after[] = {c.v1, c.v2, c.v3};
-    const int32_t definitions[] = {s.defs.p, s.defs.f, s.defs.mf};
+    const int16_t definitions[] = {s.defs.p, s.defs.f, s.defs.mf};
     for (int i = 0; i < 3; ++i)
-      if (before[i] != after[i])
-        want[key("edED", entries[i], 0)] = noteExpressionRecord(int16_t(definitions[i]), 0, after[i]);
+      if (before[i] != after[i]) want[key("edED", entries[i], 0)] = noteExpressionRecord(definitions[i], 0, after[i]);
     EXPECT_EQ(s.score.changes(), want);
   }
 }
@@ -570,12 +580,11 @@ TEST(AlignBody, StavesItCannotHandleAreLeftAloneWithOneWarningEach) {
          s.staff(2, 0, st::kHidden);
        },
        &msg::kHiddenStaff, 0},
-      {"a nonlinear key",
+      {"a nonlinear key",  // the host keeps keys per measure, so both staves have it
        [](AlignScore& s) {
          s.staff(1);
          s.staff(2);
-         s.fake.keys[{1, 1}] = 16384;
-         s.fake.keys[{2, 1}] = 20000;
+         s.build.keySignature(16384);
        },
        nullptr, msg::kNonlinearKey},
   };
@@ -584,13 +593,9 @@ TEST(AlignBody, StavesItCannotHandleAreLeftAloneWithOneWarningEach) {
     AlignScore score(2003);
     const Definitions d = addDefinitions(score.definitions);
     c.setup(score);
-    score.measures(1);
-    for (int32_t staff : {1, 2}) {
-      const int32_t a = score.entry(staff, 1, 0, {0});
-      const int32_t b = score.entry(staff, 1, 2048, {0});
-      score.noteExpression(a, int16_t(d.p), 0, -50);
-      score.noteExpression(b, int16_t(d.f), 0, -90);
-    }
+    score.build.measures(1);
+    for (int32_t staff : {1, 2})
+      score.build.voice(staff, 1).note(kHalf, 0).expression(d.p, 0, -50).note(kQuarter, 0).expression(d.f, 0, -90);
     score.run(AlignOptions{}, 1, 2, 1, 1);
     EXPECT_EQ(score.changes(), Changes{});
     if (c.warning) {
@@ -609,11 +614,17 @@ TEST(AlignBody, CancelStopsBeforeTheNextStaffAndReportsFailure) {
     const Definitions d = addDefinitions(score.definitions);
     score.staff(1);
     score.staff(2);
-    score.measures(1);
-    for (int32_t staff : {1, 2}) {
-      score.noteExpression(score.entry(staff, 1, 0, {0}), int16_t(d.p), 0, -50);
-      score.noteExpression(score.entry(staff, 1, 2048, {0}), int16_t(d.f), 0, -90);
-    }
+    score.build.measures(1);
+    for (int32_t staff : {1, 2})  // entries 1 and 2 on staff 1, 3 and 4 on staff 2
+      score.build.voice(staff, 1).note(kHalf, 0).expression(d.p, 0, -50).note(kQuarter, 0).expression(d.f, 0, -90);
+  };
+  // The values of the host's progress reports.
+  auto progressReports = [](AlignScore& score) {
+    auto reports = std::make_shared<std::vector<int32_t>>();
+    score.host().massEdits().onReport([reports](const simhost::MassEditReport& report) {
+      if (report.progressCalls > int32_t(reports->size())) reports->push_back(report.current);
+    });
+    return reports;
   };
   {
     SCOPED_TRACE("the caller's progress");
@@ -629,38 +640,42 @@ TEST(AlignBody, CancelStopsBeforeTheNextStaffAndReportsFailure) {
     EXPECT_EQ(slots, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(score.changes().size(), 2u) << "the first staff was aligned";
     for (const auto& [k, bytes] : score.changes()) EXPECT_LE(k.key1, 2) << "entries of the first staff";
-    EXPECT_EQ(score.fake.massEditsStarted, 0);
+    EXPECT_EQ(score.host().callCount(fx::FunctionId::StartMassEdit), 0u);
   }
-  {
-    SCOPED_TRACE("its own mass edit, cancelled");
+  struct OwnMassEdit {
+    const char* name;
+    int32_t cancelAt;  // 0: the user does not cancel
+    bool success;
+    size_t changes;
+  };
+  for (const OwnMassEdit& c : {OwnMassEdit{"its own mass edit, cancelled at staff 2", 2, false, 2},
+                               OwnMassEdit{"its own mass edit, finished", 0, true, 4}}) {
+    SCOPED_TRACE(c.name);
     AlignScore score;
     twoStaves(score);
-    score.fake.cancelAtSlot = 2;
+    if (c.cancelAt) score.host().massEdits().cancelAt(c.cancelAt);
+    const auto reports = progressReports(score);
     const AlignResult result = score.run(AlignOptions{}, 1, 2, 1, 1);
-    EXPECT_FALSE(result.success);
-    EXPECT_EQ(score.fake.massEditsEnded, (std::vector<std::pair<int32_t, int32_t>>{{101, 1}}));
-    EXPECT_EQ(score.fake.progressSlots, (std::vector<int32_t>{1, 2}));
-  }
-  {
-    SCOPED_TRACE("its own mass edit, finished");
-    AlignScore score;
-    twoStaves(score);
-    const AlignResult result = score.run(AlignOptions{}, 1, 2, 1, 1);
-    EXPECT_TRUE(result.success);
-    EXPECT_EQ(score.fake.massEditsEnded, (std::vector<std::pair<int32_t, int32_t>>{{101, 0}}));
-    EXPECT_EQ(score.changes().size(), 4u);
+    EXPECT_EQ(result.success, c.success);
+    EXPECT_EQ(score.host().callCount(fx::FunctionId::StartMassEdit), 1u);
+    const std::optional<simhost::MassEditReport>& edit = score.host().massEdits().last();
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->ended);
+    EXPECT_EQ(edit->failed, !c.success) << "ended with the cancel state";
+    EXPECT_EQ(*reports, (std::vector<int32_t>{1, 2})) << "one report per staff";
+    EXPECT_EQ(score.changes().size(), c.changes);
   }
 }
 
 TEST(AlignBody, HostsBefore1998AreRefused) {
   OneStaff s(1997);
-  const int32_t e1 = s.score.entry(1, 1, 0, {0});
-  s.score.noteExpression(e1, int16_t(s.defs.p), 0, 0);
+  s.expression(s.note(1, 0), s.defs.p, 0, 0);
   const AlignResult result = s.score.run(AlignOptions{}, 1, 1, 1, 1);
   EXPECT_FALSE(result.success);
   EXPECT_EQ(s.score.changes(), Changes{});
   EXPECT_EQ(s.score.messages.shown, (std::vector<RecordingMessages::Shown>{{msg::kNeedsNewerFinale.english, 1998}}));
-  EXPECT_TRUE(s.score.fake.progressSlots.empty());
+  EXPECT_FALSE(s.score.host().massEdits().last()) << "no mass edit was started";
+  EXPECT_EQ(s.score.host().callCount(fx::FunctionId::MassEditProgress), 0u);
 }
 
 TEST(AlignBody, TheCatalogueIsPreparedWithTheAdditionalMusicFonts) {

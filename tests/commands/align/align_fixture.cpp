@@ -1,9 +1,12 @@
 #include "tests/commands/align/align_fixture.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "host/records/record_kinds.h"
+#include "simhost/sim_finale.h"
 
 namespace aligntest {
 
@@ -25,7 +28,7 @@ Bytes noteExpressionRecord(int16_t definition, int16_t horizontal, int16_t verti
 }
 
 Bytes measureExpressionRecord(int16_t definition, int16_t position, int16_t vertical, uint16_t flags) {
-  Bytes b(me::kOlderSize);
+  Bytes b(me::kSize);
   me::definition.set(b.data(), definition);
   me::position.set(b.data(), position);
   me::verticalOffset.set(b.data(), vertical);
@@ -111,105 +114,94 @@ int32_t RecordingMessages::count(const commands::align::Bilingual& text) const {
   return int32_t(std::count_if(shown.begin(), shown.end(), [&](const Shown& s) { return s.english == text.english; }));
 }
 
-AlignScore::AlignScore(int32_t versionYear) : versionYear(versionYear) {}
+AlignScore::AlignScore(int32_t versionYear) {
+  const std::optional<uint32_t> number = simhost::hostVersionNumberOfYear(versionYear);
+  if (!number) throw std::invalid_argument("no Finale release in " + std::to_string(versionYear));
+  plugin_.host.setVersionNumber(*number);
+}
 
 void AlignScore::staff(int32_t id, int16_t clef, uint16_t notation, int16_t percussionMap, uint32_t lineMask) {
   namespace s = records::staff;
-  Bytes b(s::kSize);
-  s::clef.set(b.data(), clef);
+  build.staff(id, "Staff " + std::to_string(id), clef);
+  Bytes b = *build.document().record({s::kTag, id, 0, 0});
   s::notation.set(b.data(), notation);
   s::percussionMap.set(b.data(), percussionMap);
   s::lineMask.set(b.data(), lineMask);
   put(s::kTag, id, 0, std::move(b));
-  fake.staves.push_back(id);
 }
 
-void AlignScore::measures(int32_t count) {
-  namespace m = records::measure;
-  for (int32_t measure = 1; measure <= count; ++measure) {
-    Bytes b(m::kSize);
-    m::beats.set(b.data(), 4);
-    m::beatDuration.set(b.data(), 1024);
-    put(m::kTag, measure, 0, std::move(b));
-  }
-}
-
-int32_t AlignScore::entry(int32_t staff, int32_t measure, int32_t position, std::vector<int16_t> displacements,
-                          uint32_t extraFlags, int32_t layer) {
-  const int32_t number = nextEntry_++;
-  Bytes b(ex::kSize);
-  ex::number.set(b.data(), number);
-  ex::position.set(b.data(), position);
-  ex::duration.set(b.data(), 1024);
-  ex::actualDuration.set(b.data(), 1024);
-  ex::flags.set(b.data(), (displacements.empty() ? 0u : ex::kIsNote) | extraFlags);
-  ex::noteCount.set(b.data(), uint8_t(displacements.size()));
-  for (size_t i = 0; i < displacements.size(); ++i) {
-    records::exnote::displacement.set(b.data() + ex::noteOffset(int(i)), displacements[i]);
-    records::exnote::noteId.set(b.data() + ex::noteOffset(int(i)), uint16_t(i + 1));
-  }
-  fake.frames[{staff, measure, layer}].push_back(std::move(b));
-  return number;
-}
-
-void AlignScore::noteExpression(int32_t entry, int16_t definition, int16_t horizontal, int16_t vertical,
-                                uint16_t flags) {
-  int32_t index = 0;
-  while (fake.record(ne::kTag, entry, index)) ++index;
-  put(ne::kTag, entry, index, noteExpressionRecord(definition, horizontal, vertical, flags));
-  for (auto& [frameKey, entries] : fake.frames)
-    for (Bytes& e : entries)
-      if (ex::number.get(e.data()) == entry) ex::flags.set(e.data(), ex::flags.get(e.data()) | ex::kHasExpressions);
+void AlignScore::editEntry(int32_t entry, const std::function<void(uint8_t* record)>& edit) {
+  simhost::Document& document = build.document();
+  for (const auto& [frameKey, frame] : document.frames())
+    for (size_t at = 0; at < frame.size(); at += ex::kSize)
+      if (ex::number.get(frame.data() + at) == entry) {
+        const simhost::FrameKey where = frameKey;
+        Bytes edited = frame;
+        edit(edited.data() + at);
+        document.setFrame(where, std::move(edited));
+        return;
+      }
+  throw std::invalid_argument("no entry " + std::to_string(entry));
 }
 
 void AlignScore::measureExpression(int32_t measure, Bytes record) {
+  simhost::Document& document = build.document();
   int32_t index = 0;
-  while (fake.record(me::kTag, measure, index)) ++index;
+  while (document.record({me::kTag, measure, index, 0})) ++index;
   put(me::kTag, measure, index, std::move(record));
   namespace m = records::measure;
-  Bytes& measureRecord = fake.records.at({m::kTag, measure, 0, 0});
+  Bytes measureRecord = *document.record({m::kTag, measure, 0, 0});
   m::flags.set(measureRecord.data(), m::flags.get(measureRecord.data()) | m::kHasMeasureExpressions);
+  put(m::kTag, measure, 0, std::move(measureRecord));
 }
 
 void AlignScore::put(uint32_t tag, int32_t key1, int32_t key2, Bytes bytes) {
-  fake.records[{tag, key1, key2, 0}] = std::move(bytes);
+  build.document().setRecord({tag, key1, key2, 0}, std::move(bytes));
 }
 
 AlignResult AlignScore::run(const AlignOptions& options, int32_t firstSlot, int32_t lastSlot, int32_t firstMeasure,
                             int32_t lastMeasure, const commands::align::ProgressCallback& progress) {
-  namespace r = records::region;
-  commands::align::RegionRecord region{};
-  r::firstSlot.set(region.data(), int16_t(firstSlot));
-  r::lastSlot.set(region.data(), int16_t(lastSlot));
-  r::firstMeasure.set(region.data(), int16_t(firstMeasure));
-  r::lastMeasure.set(region.data(), int16_t(lastMeasure));
-  r::startPosition.set(region.data(), 0);
-  r::endPosition.set(region.data(), r::kToMeasureEnd);
+  simhost::SimHost& host = plugin_.host;
+  host.document() = build.build();
+  host.forgetUndoHistory();
+  const simhost::RegionRecord region = simhost::testing::region(int16_t(firstSlot), int16_t(firstMeasure),
+                                                                int16_t(lastSlot), int16_t(lastMeasure));
 
-  const std::map<RecordKey, Bytes> before = fake.records;
-  const AlignResult result = commands::align::alignDynamics({fx, access, versionYear}, region, options, progress,
-                                                            definitions, messages, sources);
-  EXPECT_EQ(fake.openFrames(), 0u) << "every entry frame is freed";
+  const std::map<RecordKey, Bytes> before = host.document().records();
+  const AlignResult result = commands::align::alignDynamics({plugin_.fx, access_, host.versionYear()}, region, options,
+                                                            progress, definitions, messages, sources);
+  EXPECT_EQ(host.openFrames(), 0u) << "every entry frame is freed";
 
   changes_.clear();
-  for (const auto& [k, bytes] : fake.records) {
+  const std::map<RecordKey, Bytes>& after = host.document().records();
+  for (const auto& [k, bytes] : after) {
     auto old = before.find(k);
     if (old == before.end() || old->second != bytes) changes_[k] = bytes;
   }
   for (const auto& [k, bytes] : before)
-    if (!fake.records.count(k)) changes_[k] = std::nullopt;
+    if (!after.count(k)) changes_[k] = std::nullopt;
   return result;
 }
 
-const Bytes& entryOf(const FakeAlignHost& host, int32_t entryNumber) {
-  for (const auto& [k, entries] : host.frames)
-    for (const Bytes& e : entries)
-      if (ex::number.get(e.data()) == entryNumber) return e;
+const Bytes& AlignScore::record(uint32_t tag, int32_t key1, int32_t key2) const {
+  const Bytes* found = plugin_.host.document().record({tag, key1, key2, 0});
+  if (!found) throw std::out_of_range("no such record");
+  return *found;
+}
+
+const uint8_t* AlignScore::entry(int32_t entryNumber) const {
+  for (const auto& [k, frame] : plugin_.host.document().frames())
+    for (size_t at = 0; at < frame.size(); at += ex::kSize)
+      if (ex::number.get(frame.data() + at) == entryNumber) return frame.data() + at;
   throw std::out_of_range("no such entry");
 }
+
+}  // namespace aligntest
+
+namespace simhost {
 
 void PrintTo(const RecordKey& key, std::ostream* out) {
   *out << "'" << records::tagToText(key.tag) << "' " << key.key1 << ", " << key.key2;
 }
 
-}  // namespace aligntest
+}  // namespace simhost

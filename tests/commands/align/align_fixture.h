@@ -1,34 +1,38 @@
 #pragma once
-// A small score for the align tests: staves, measures, entries, expressions and
-// smart shapes in a FakeAlignHost, a catalogue of text expression definitions, a
-// message recorder, and a run of the align body that reports every record it
-// changed.
+// A small score for the align tests on the replacement host: the score is written
+// with the document builder, handed to a SimHost, and the align body runs on it
+// through the host's exported FX_ functions, as the plug-in does in Finale. Also a
+// catalogue of text expression definitions and a message recorder for the body,
+// and the list of records a run changed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "commands/align/align_body.h"
 #include "host/compat/record_access.h"
-#include "host/fx/finale_host.h"
 #include "host/records/layouts.h"
-#include "tests/commands/align/fake_align_host.h"
+#include "simhost/document_builder.h"
+#include "tests/simhost/test_host.h"
 
 namespace aligntest {
 
 using commands::align::AlignOptions;
 using commands::align::AlignResult;
 using records::makeTag;
+using simhost::Bytes;
+using simhost::RecordKey;
 
-// --- records as bytes
+// --- records as the host keeps them
 
 Bytes noteExpressionRecord(int16_t definition, int16_t horizontal, int16_t vertical,
                            uint16_t flags = records::note_expression::kTextExpression);
-// 12-byte form (hosts before 2009).
+// The fields of the 12-byte form (hosts before 2009), in the 24-byte record the
+// host stores; those hosts read and write its first 12 bytes.
 Bytes measureExpressionRecord(int16_t definition, int16_t position, int16_t vertical, uint16_t flags);
 // 24-byte single-staff form (2009 on).
 Bytes singleStaffExpressionRecord(int16_t definition, int16_t position, int16_t vertical, int16_t staff,
@@ -96,47 +100,49 @@ using Changes = std::map<RecordKey, std::optional<Bytes>>;
 
 class AlignScore {
  public:
+  // A Finale host of that release year (1997, 1998, 2000 and later).
   explicit AlignScore(int32_t versionYear = 2003);
 
-  // A staff at the bottom of the score.
+  // The score before the run: staves, measures, entries and their expressions.
+  simhost::DocumentBuilder build;
+
+  // A staff at the bottom of the score, with its staff record's clef, notation
+  // bits, percussion map and custom line mask.
   void staff(int32_t id, int16_t clef = 0, uint16_t notation = 0, int16_t percussionMap = 0, uint32_t lineMask = 0);
-  // Measures 1..count, with measure records.
-  void measures(int32_t count);
-  // An entry at the end of its frame; no displacements make a rest. Returns its number.
-  int32_t entry(int32_t staff, int32_t measure, int32_t position, std::vector<int16_t> displacements = {0},
-                uint32_t extraFlags = 0, int32_t layer = 1);
-  // A note-attached expression at the next index of the entry (sets the entry's flag).
-  void noteExpression(int32_t entry, int16_t definition, int16_t horizontal, int16_t vertical,
-                      uint16_t flags = records::note_expression::kTextExpression);
+  // Changes a built entry's record in place (flags the builder does not set).
+  void editEntry(int32_t entry, const std::function<void(uint8_t* record)>& edit);
   // A measure expression record at the next index of the measure (sets the measure's flag).
   void measureExpression(int32_t measure, Bytes record);
   void put(uint32_t tag, int32_t key1, int32_t key2, Bytes bytes);
 
-  // Runs the body over slots first..last and measures first..last (whole measures).
+  // Hands the built score to the host and runs the body over slots first..last
+  // and measures first..last (whole measures).
   AlignResult run(const AlignOptions& options, int32_t firstSlot, int32_t lastSlot, int32_t firstMeasure,
                   int32_t lastMeasure, const commands::align::ProgressCallback& progress = {});
-  // The records the last run changed.
+  // The records the run changed.
   const Changes& changes() const { return changes_; }
 
-  FakeAlignHost fake;
-  host::FinaleHost fx{fake};
-  host::compat::RecordAccess access{fx};
+  // The host, for its switches before the run and what it saw afterwards.
+  simhost::SimHost& host() { return plugin_.host; }
+  const simhost::Bytes& record(uint32_t tag, int32_t key1, int32_t key2) const;
+  // An entry's record as the host holds it now.
+  const uint8_t* entry(int32_t entryNumber) const;
+
   TableDefinitions definitions;
   RecordingMessages messages;
-  int32_t versionYear;
   commands::align::AlignSources sources;
 
  private:
-  int32_t nextEntry_ = 1;
+  simhost::testing::PluginOnHost plugin_{simhost::Document{}};
+  host::compat::RecordAccess access_{plugin_.fx};
   Changes changes_;
 };
-
-// An entry's record as the fake host holds it now.
-const Bytes& entryOf(const FakeAlignHost& host, int32_t entryNumber);
-
-// Failure messages name the record by its tag and keys.
-void PrintTo(const RecordKey& key, std::ostream* out);
 
 inline RecordKey key(const char (&tag)[5], int32_t key1, int32_t key2) { return RecordKey{makeTag(tag), key1, key2, 0}; }
 
 }  // namespace aligntest
+
+namespace simhost {
+// Failure messages name a record by its tag and keys.
+void PrintTo(const RecordKey& key, std::ostream* out);
+}  // namespace simhost
