@@ -398,11 +398,18 @@ const AlignRow kAlignRows[] = {
        d.setRecord(key, std::move(text));
      },
      {}, {}},
+    {"TruncatedNewerDefinition", {2004, 2009},
+     [](Document& d) { truncate(d, {simhost::kNewerDefinitionTag, kF, 0, 0}, 3); }, {}, {}},
+    {"EmptyBlockText", {2004, 2009},
+     [](Document& d) { d.setRecord({records::block_text::kTag, textBlockOf(d, kDolce), 0, 0}, Bytes{}); }, {}, {}},
     {"TruncatedDefinition", {2003, 2009},
      [](Document& d) { truncate(d, {records::expression_definition::kTag, kF, 0, 0}, 3); }, {}, {}},
     {"NoteExpressionOnAnEntryNoFrameHolds", {2003, 2004},
      [](Document& d) { d.setRecord({ne::kTag, 999, 0, 0}, storedRecord(d, {ne::kTag, kFluteChord, 0, 0})); },
      RecordKey{ne::kTag, 999, 0, 0}, kNoMessages},
+    {"NoteExpressionWithDefinitionZero", {2003, 2004},
+     [](Document& d) { setField(d, {ne::kTag, kFluteChord, 0, 0}, ne::definition, 0); }, RecordKey{ne::kTag, kFluteChord, 0, 0},
+     kNoMessages},
     {"EntryMarkedWithExpressionsItDoesNotHave", {2003, 2004},
      [](Document& d) {
        for (int32_t index = 0; d.record({ne::kTag, kFluteChord, index, 0}); ++index)
@@ -410,8 +417,17 @@ const AlignRow kAlignRows[] = {
      },
      {}, {}},
     {"TruncatedNoteExpression", {2003, 2004}, [](Document& d) { truncate(d, {ne::kTag, kFluteChord, 0, 0}, 2); }, {}, {}},
-    {"EntryWithMoreNotesThanAnEntryHolds", {2003, 2004, 2009},
+    {"EntryWithMoreNotesThanAnEntryHolds", {2003, 2009},
      [](Document& d) { editFluteChord(d, [](uint8_t* entry) { ex::noteCount.set(entry, 200); }); }, {}, {}},
+    // From 2004 on the entry's metrics report the 200 notes: the layout is
+    // updated once, the metrics still say 200, so its expressions are skipped
+    // with the metrics message.
+    {"EntryWithMoreNotesThanAnEntryHoldsOnFinale2004", {2004},
+     [](Document& d) { editFluteChord(d, [](uint8_t* entry) { ex::noteCount.set(entry, 200); }); },
+     RecordKey{ne::kTag, kFluteChord, 0, 0},
+     std::vector<std::string>{"Failed to get metrics information for measure 1 in one or more staves. This is needed "
+                              "for aligning expressions. Make sure that all staves to be processed are visible in "
+                              "page view. Please update the layout and retry!"}},
     {"EntryFrameCutShort", {2003, 2009},
      [](Document& d) {
        const simhost::FrameKey key{kFlute, 1, 1};

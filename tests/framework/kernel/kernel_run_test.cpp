@@ -1,6 +1,7 @@
 // The kernel's run flow through the real dispatcher on the replacement host: how
 // the options dialog is used, availability, the undo block, repeat and rerun,
 // the report count, and what a failing body leaves behind.
+#include <iterator>
 #include <stdexcept>
 
 #include "tests/framework/kernel/kernel_fixture.h"
@@ -91,10 +92,10 @@ TEST_F(KernelRun, DialogUseFollowsShiftListOptionsPresetsAndCaptions) {
       {200, false, true, false, false, false},  // code 200 uses the stored first-preset values
       {125, false, true, false, false, false},  // no options: nothing to show
   };
-  for (int variant : {0, kListVariant, kJoinRests}) {
-    BodyProbe probe;
-    ASSERT_TRUE(bodies.setBody(variant, probe.body()));
-  }
+  // The bodies keep a pointer to their probe, so the probes live as long as the test.
+  BodyProbe probes[3];
+  const int variants[] = {0, kListVariant, kJoinRests};
+  for (size_t i = 0; i < std::size(variants); ++i) ASSERT_TRUE(bodies.setBody(variants[i], probes[i].body()));
   sim.select(regionOf(1, 1, 2, 1));
   for (const Case& c : cases) {
     dialogs.requests.clear();
