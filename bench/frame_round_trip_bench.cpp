@@ -70,11 +70,16 @@ class Fixture {
     rawBytes_ = bench::rawRecordBytes(host_->document());
     host_->activate();
 
-    // The baseline's blocks, in the order the pass below visits the frames.
+    // The baseline's frames, one after the other in one buffer, in the order the
+    // pass below visits them: the best layout there is, whatever the heap did.
+    plain_.reserve(rawBytes_);
     for (int32_t measure = 1; measure <= shape_.measures; ++measure)
       for (int32_t staff = 1; staff <= shape_.staves; ++staff)
-        for (int32_t layer = 1; layer <= shape_.layers; ++layer)
-          plain_.push_back(*host_->document().frame({staff, measure, layer}));
+        for (int32_t layer = 1; layer <= shape_.layers; ++layer) {
+          const Bytes& frame = *host_->document().frame({staff, measure, layer});
+          plainSizes_.push_back(frame.size());
+          plain_.insert(plain_.end(), frame.begin(), frame.end());
+        }
   }
 
   // Every frame loaded, edited, saved and freed, measure by measure and staff by staff.
@@ -98,10 +103,12 @@ class Fixture {
   // copied back over the stored block.
   PassCount copyEveryFrameOutAndBack() {
     PassCount count;
-    for (Bytes& stored : plain_) {
-      work_.assign(stored.begin(), stored.end());
+    uint8_t* stored = plain_.data();
+    for (const size_t size : plainSizes_) {
+      work_.assign(stored, stored + size);
       touchEveryEntry(work_.data(), int32_t(work_.size() / ex::kSize));
-      std::memcpy(stored.data(), work_.data(), work_.size());
+      std::memcpy(stored, work_.data(), work_.size());
+      stored += size;
       count.bytes += int64_t(work_.size());
       ++count.frames;
     }
@@ -122,7 +129,8 @@ class Fixture {
   std::unique_ptr<simhost::SimHost> host_;
   simhost::HostModuleLoader loader_;
   host::FinaleHost plugin_{loader_};
-  std::vector<Bytes> plain_;
+  Bytes plain_;
+  std::vector<size_t> plainSizes_;
   Bytes work_;
   size_t hostBytes_ = 0;
   size_t rawBytes_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "host/records/layouts.h"
 
@@ -132,7 +133,9 @@ void Document::setMeasureCount(int32_t count) {
 
 void Document::startRecording() {
   recording_ = true;
+  journal_ = std::move(spareJournal_);
   journal_.clear();
+  spareJournal_ = {};
 }
 
 std::vector<Change> Document::stopRecording() {
@@ -167,9 +170,15 @@ void Document::recycle(std::vector<Change> changes) {
   for (Change& change : changes) {
     if (change.kind != Change::Kind::Frame || !change.before) continue;
     const size_t size = change.before->capacity();
-    if (spareBytes_ + size > kMaxSpareBytes) return;
+    if (spareBytes_ + size > kMaxSpareBytes) break;
     spareBytes_ += size;
     spareBlocks_.push_back(std::move(*change.before));
+  }
+  // The largest journal so far is kept for the next block, which then grows no
+  // vector of its own.
+  if (changes.capacity() > spareJournal_.capacity()) {
+    changes.clear();
+    spareJournal_ = std::move(changes);
   }
 }
 

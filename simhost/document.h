@@ -114,6 +114,7 @@ class Document {
   bool recording_ = false;
   std::vector<Change> journal_;
   std::vector<Bytes> spareBlocks_;
+  std::vector<Change> spareJournal_;
   size_t spareBytes_ = 0;
   // Enough for the replaced frames of a command over a large score.
   static constexpr size_t kMaxSpareBytes = size_t{64} << 20;
