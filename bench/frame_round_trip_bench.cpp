@@ -32,8 +32,8 @@
 #include "bench/large_score.h"
 #include "host/fx/finale_host.h"
 #include "host/records/layouts.h"
-#include "simhost/fx_exports.h"
-#include "simhost/sim_host.h"
+#include "simhost/fx/fx_exports.h"
+#include "simhost/fx/sim_host.h"
 
 namespace {
 

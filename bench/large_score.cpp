@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/records/layouts.h"
-#include "simhost/document_builder.h"
+#include "simhost/document/document_builder.h"
 
 namespace bench {
 

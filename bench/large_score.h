@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "simhost/document.h"
+#include "simhost/document/document.h"
 
 namespace bench {
 

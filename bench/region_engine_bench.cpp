@@ -40,10 +40,10 @@
 #include "host/compat/record_access.h"
 #include "host/fx/finale_host.h"
 #include "host/records/layouts.h"
-#include "simhost/fx_exports.h"
-#include "simhost/headless_forms.h"
-#include "simhost/settings_stores.h"
-#include "simhost/sim_host.h"
+#include "simhost/fx/fx_exports.h"
+#include "simhost/forms/headless_forms.h"
+#include "simhost/system/settings_stores.h"
+#include "simhost/fx/sim_host.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "simhost/text_encoding.h"
+#include "simhost/encoding/text_encoding.h"
 
 namespace noctavo::cli {
 namespace {

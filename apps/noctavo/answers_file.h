@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "simhost/headless_forms.h"
+#include "simhost/forms/headless_forms.h"
 
 namespace noctavo::cli {
 

@@ -7,7 +7,7 @@
 #include "host/catalogue/catalogue.h"
 #include "host/catalogue/kernel_commands.h"
 #include "host/plugin/menu_texts.h"
-#include "simhost/text_encoding.h"
+#include "simhost/encoding/text_encoding.h"
 
 namespace noctavo::cli {
 namespace {

@@ -12,9 +12,9 @@
 #include "framework/options_dialog/tdactopt.h"
 #include "host/catalogue/catalogue.h"
 #include "host/catalogue/command_code.h"
-#include "simhost/form_html.h"
-#include "simhost/headless_forms.h"
-#include "simhost/text_encoding.h"
+#include "simhost/forms/form_html.h"
+#include "simhost/forms/headless_forms.h"
+#include "simhost/encoding/text_encoding.h"
 
 namespace noctavo::cli {
 

@@ -4,7 +4,7 @@
 
 #include "apps/noctavo/cli.h"
 #include "apps/noctavo/session_arguments.h"
-#include "simhost/finale_session.h"
+#include "simhost/session/finale_session.h"
 
 namespace noctavo::cli {
 

@@ -14,9 +14,9 @@
 #include "apps/noctavo/command_lookup.h"
 #include "apps/noctavo/session_arguments.h"
 #include "host/plugin/version_year.h"
-#include "simhost/document_file.h"
-#include "simhost/finale_session.h"
-#include "simhost/settings_stores.h"
+#include "simhost/files/document_file.h"
+#include "simhost/session/finale_session.h"
+#include "simhost/system/settings_stores.h"
 
 namespace noctavo::cli {
 

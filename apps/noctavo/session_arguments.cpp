@@ -3,8 +3,8 @@
 #include <charconv>
 #include <optional>
 
-#include "simhost/sim_finale.h"
-#include "simhost/text_encoding.h"
+#include "simhost/session/sim_finale.h"
+#include "simhost/encoding/text_encoding.h"
 
 namespace noctavo::cli {
 namespace {

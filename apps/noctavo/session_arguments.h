@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "simhost/finale_menu_bar.h"
+#include "simhost/desktop/finale_menu_bar.h"
 
 namespace noctavo::cli {
 

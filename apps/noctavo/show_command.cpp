@@ -10,8 +10,8 @@
 #include "apps/noctavo/cli.h"
 #include "host/records/layouts.h"
 #include "host/records/record_kinds.h"
-#include "simhost/document_file.h"
-#include "simhost/text_encoding.h"
+#include "simhost/files/document_file.h"
+#include "simhost/encoding/text_encoding.h"
 
 namespace noctavo::cli {
 

@@ -17,7 +17,7 @@
 
 #include "host/records/layouts.h"
 #include "host/records/record_kinds.h"
-#include "simhost/document_file.h"
+#include "simhost/files/document_file.h"
 #include "tests/apps/cli_runner.h"
 #include "tests/simhost/temp_folder.h"
 

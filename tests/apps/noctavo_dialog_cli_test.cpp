@@ -11,7 +11,7 @@
 #include "framework/options/descriptor_blocks.h"
 #include "framework/options/option_controls.h"
 #include "framework/options_dialog/caption_markup.h"
-#include "simhost/text_encoding.h"
+#include "simhost/encoding/text_encoding.h"
 #include "tests/simhost/temp_folder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "simhost/document_file.h"
+#include "simhost/files/document_file.h"
 #include "tests/apps/cli_runner.h"
 #include "tests/simhost/temp_folder.h"
 

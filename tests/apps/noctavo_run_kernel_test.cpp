@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/catalogue/catalogue.h"
-#include "simhost/document_file.h"
-#include "simhost/finale_session.h"
+#include "simhost/files/document_file.h"
+#include "simhost/session/finale_session.h"
 #include "tests/apps/cli_runner.h"
 #include "tests/framework/kernel/kernel_fixture.h"
 #include "tests/simhost/temp_folder.h"

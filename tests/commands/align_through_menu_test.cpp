@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/records/layouts.h"
-#include "simhost/document_builder.h"
+#include "simhost/document/document_builder.h"
 #include "tests/commands/menu_session.h"
 
 namespace menu_test {

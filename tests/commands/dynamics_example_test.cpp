@@ -12,7 +12,7 @@
 #include "framework/kernel/connected_bodies.h"
 #include "host/records/layouts.h"
 #include "host/records/record_kinds.h"
-#include "simhost/example_scores.h"
+#include "simhost/document/example_scores.h"
 #include "tests/commands/align/align_fixture.h"
 #include "tests/framework/kernel/kernel_fixture.h"
 

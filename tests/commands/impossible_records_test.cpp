@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "host/records/layouts.h"
-#include "simhost/document_builder.h"
-#include "simhost/stored_records.h"
+#include "simhost/document/document_builder.h"
+#include "simhost/document/stored_records.h"
 #include "tests/commands/menu_session.h"
 
 namespace menu_test {

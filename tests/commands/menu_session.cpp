@@ -8,9 +8,9 @@
 #include "host/catalogue/catalogue.h"
 #include "host/records/layouts.h"
 #include "host/records/record_kinds.h"
-#include "simhost/document_file.h"
-#include "simhost/sim_finale.h"
-#include "simhost/stored_records.h"
+#include "simhost/files/document_file.h"
+#include "simhost/session/sim_finale.h"
+#include "simhost/document/stored_records.h"
 #include "textexpr/catalogue/expression_records.h"
 
 namespace menu_test {

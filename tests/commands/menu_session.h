@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "simhost/document.h"
-#include "simhost/finale_session.h"
-#include "simhost/headless_forms.h"
-#include "simhost/sim_host.h"
+#include "simhost/document/document.h"
+#include "simhost/session/finale_session.h"
+#include "simhost/forms/headless_forms.h"
+#include "simhost/fx/sim_host.h"
 #include "tests/simhost/test_host.h"
 
 namespace menu_test {

@@ -4,8 +4,8 @@
 
 #include "framework/info_form.h"
 #include "framework/msgbox.h"
-#include "simhost/headless_forms.h"
-#include "simhost/settings_stores.h"
+#include "simhost/forms/headless_forms.h"
+#include "simhost/system/settings_stores.h"
 
 namespace {
 

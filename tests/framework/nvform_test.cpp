@@ -4,8 +4,8 @@
 
 #include "framework/nvform.h"
 #include "platform/forms/controls.h"
-#include "simhost/headless_forms.h"
-#include "simhost/settings_stores.h"
+#include "simhost/forms/headless_forms.h"
+#include "simhost/system/settings_stores.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
-#include "simhost/headless_forms.h"
+#include "simhost/forms/headless_forms.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/menu_system.h"
-#include "simhost/sim_menus.h"
+#include "simhost/desktop/sim_menus.h"
 
 namespace {
 

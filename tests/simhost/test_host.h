@@ -7,9 +7,9 @@
 
 #include "host/fx/finale_host.h"
 #include "host/records/layouts.h"
-#include "simhost/document.h"
-#include "simhost/fx_exports.h"
-#include "simhost/sim_host.h"
+#include "simhost/document/document.h"
+#include "simhost/fx/fx_exports.h"
+#include "simhost/fx/sim_host.h"
 
 namespace simhost::testing {
 

@@ -9,9 +9,9 @@
 #include "host/fx/finale_host.h"
 #include "host/records/layouts.h"
 #include "host/records/record_kinds.h"
-#include "simhost/document_builder.h"
-#include "simhost/fx_exports.h"
-#include "simhost/sim_host.h"
+#include "simhost/document/document_builder.h"
+#include "simhost/fx/fx_exports.h"
+#include "simhost/fx/sim_host.h"
 #include "textexpr/catalogue/expression_uses.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/records/record_kinds.h"
-#include "simhost/sim_finale.h"
+#include "simhost/session/sim_finale.h"
 
 namespace aligntest {
 

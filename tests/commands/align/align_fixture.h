@@ -16,7 +16,7 @@
 #include "commands/align/align_body.h"
 #include "host/compat/record_access.h"
 #include "host/records/layouts.h"
-#include "simhost/document_builder.h"
+#include "simhost/document/document_builder.h"
 #include "tests/simhost/test_host.h"
 
 namespace aligntest {

@@ -2,7 +2,7 @@
 // entry points, the dispatcher, the kernel and the region engine together.
 #include "framework/kernel/plugin_kernel_session.h"
 #include "host/catalogue/catalogue.h"
-#include "simhost/finale_session.h"
+#include "simhost/session/finale_session.h"
 #include "tests/framework/kernel/kernel_fixture.h"
 
 namespace kernel_test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/kernel/keystrokes.h"
-#include "simhost/sim_desktop.h"
+#include "simhost/desktop/sim_desktop.h"
 
 namespace {
 

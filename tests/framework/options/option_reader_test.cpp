@@ -7,7 +7,7 @@
 #include "framework/options/option_reader.h"
 #include "framework/options/program_options.h"
 #include "framework/options/registry_values.h"
-#include "simhost/settings_stores.h"
+#include "simhost/system/settings_stores.h"
 #include "tests/framework/options/field_list_codec.h"
 
 namespace options {

@@ -16,8 +16,8 @@
 #include "framework/options/option_state_store.h"
 #include "framework/options_dialog/dialog_state_codec.h"
 #include "framework/options_dialog/tdactopt.h"
-#include "simhost/headless_forms.h"
-#include "simhost/settings_stores.h"
+#include "simhost/forms/headless_forms.h"
+#include "simhost/system/settings_stores.h"
 
 namespace framework::testing {
 

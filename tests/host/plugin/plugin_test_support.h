@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/records/layouts.h"
-#include "simhost/document_builder.h"
-#include "simhost/finale_session.h"
+#include "simhost/document/document_builder.h"
+#include "simhost/session/finale_session.h"
 #include "tests/simhost/test_host.h"
 
 namespace plugin_testing {

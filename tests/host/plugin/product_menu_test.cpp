@@ -8,8 +8,8 @@
 #include "host/catalogue/menu_item_record.h"
 #include "host/plugin/product_menu.h"
 #include "host/plugin/version_year.h"
-#include "simhost/finale_menu_bar.h"
-#include "simhost/sim_desktop.h"
+#include "simhost/desktop/finale_menu_bar.h"
+#include "simhost/desktop/sim_desktop.h"
 
 namespace {
 

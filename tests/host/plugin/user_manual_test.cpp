@@ -4,7 +4,7 @@
 
 #include "host/plugin/plugin_messages.h"
 #include "host/plugin/user_manual.h"
-#include "simhost/fake_files.h"
+#include "simhost/system/fake_files.h"
 #include "tests/host/plugin/plugin_test_support.h"
 
 namespace {

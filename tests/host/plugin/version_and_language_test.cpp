@@ -4,8 +4,8 @@
 #include "host/plugin/menu_language.h"
 #include "host/plugin/menu_texts.h"
 #include "host/plugin/version_year.h"
-#include "simhost/finale_menu_bar.h"
-#include "simhost/sim_desktop.h"
+#include "simhost/desktop/finale_menu_bar.h"
+#include "simhost/desktop/sim_desktop.h"
 
 namespace {
 

@@ -1,0 +1,203 @@
+#include "simhost/document/document.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "host/records/layouts.h"
+
+namespace simhost {
+
+const Bytes* Document::record(const RecordKey& key) const {
+  auto it = records_.find(key);
+  return it == records_.end() ? nullptr : &it->second;
+}
+
+void Document::setRecord(const RecordKey& key, Bytes bytes) {
+  auto it = records_.find(key);
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::Record;
+    change.record = key;
+    if (it != records_.end()) change.before = std::move(it->second);  // replaced below
+    journal_.push_back(std::move(change));
+  }
+  if (it != records_.end())
+    it->second = std::move(bytes);
+  else
+    records_.emplace(key, std::move(bytes));
+}
+
+bool Document::eraseRecord(const RecordKey& key) {
+  auto it = records_.find(key);
+  if (it == records_.end()) return false;
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::Record;
+    change.record = key;
+    change.before = std::move(it->second);  // erased below
+    journal_.push_back(std::move(change));
+  }
+  records_.erase(it);
+  return true;
+}
+
+const Bytes* Document::frame(const FrameKey& key) const { return frameIndex_.find(frames_, key).frame; }
+
+std::span<const uint8_t> Document::frameBytes(const FrameKey& key) const { return frameIndex_.find(frames_, key).bytes; }
+
+void Document::setFrame(const FrameKey& key, Bytes entries) {
+  // The index only points into frames_, which this non-const document owns.
+  Bytes* stored = const_cast<Bytes*>(frameIndex_.find(frames_, key).frame);
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::Frame;
+    change.frame = key;
+    if (stored) change.before = std::move(*stored);  // replaced or erased below
+    journal_.push_back(std::move(change));
+  }
+  noteEntryNumbers(entries);
+  if (entries.empty()) {
+    if (stored) {
+      frames_.erase(key);
+      frameIndex_.update(key, nullptr);
+    }
+  } else if (stored) {
+    *stored = std::move(entries);
+    frameIndex_.update(key, stored);
+  } else {
+    frameIndex_.update(key, &frames_.emplace(key, std::move(entries)).first->second);
+  }
+}
+
+bool Document::writeFrame(const FrameKey& key, std::span<const uint8_t> entries) {
+  // Stored frames are never empty, so empty bytes are an absent frame.
+  const std::span<const uint8_t> stored = frameBytes(key);
+  if (std::ranges::equal(stored, entries)) return false;
+  // An undo block keeps the replaced block itself; a frame of another size needs
+  // a block of that size.
+  if (recording_ || stored.size() != entries.size()) {
+    setFrame(key, blockHolding(entries));
+    return true;
+  }
+  noteEntryNumbers(entries);
+  // The bytes belong to frames_, which this non-const document owns.
+  std::memcpy(const_cast<uint8_t*>(stored.data()), entries.data(), entries.size());
+  return true;
+}
+
+void Document::noteEntryNumbers(std::span<const uint8_t> entries) {
+  // Whoever fills a frame, its numbers are taken, so fresh numbers never repeat them.
+  for (size_t offset = 0; offset + records::exentry::kSize <= entries.size(); offset += records::exentry::kSize)
+    noteEntryNumber(records::exentry::number.get(entries.data() + offset));
+}
+
+int32_t Document::newEntryNumber() { return nextEntryNumber_++; }
+
+void Document::noteEntryNumber(int32_t number) {
+  if (number >= nextEntryNumber_) nextEntryNumber_ = number + 1;
+}
+
+void Document::setStaves(std::vector<Staff> staves) {
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::Staves;
+    change.stavesBefore = staves_;
+    journal_.push_back(std::move(change));
+  }
+  staves_ = std::move(staves);
+  staffIds_.clear();
+  for (const Staff& staff : staves_) staffIds_.push_back(staff.id);
+}
+
+int32_t Document::staffIdAtSlot(int32_t slot) const {
+  if (slot < 1 || slot > static_cast<int32_t>(staves_.size())) return 0;
+  return staves_[slot - 1].id;
+}
+
+int32_t Document::slotOfStaff(int32_t staffId) const {
+  const auto it = std::find(staffIds_.begin(), staffIds_.end(), staffId);
+  return it == staffIds_.end() ? 0 : static_cast<int32_t>(it - staffIds_.begin() + 1);
+}
+
+void Document::setMeasureCount(int32_t count) {
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::MeasureCount;
+    change.measureCountBefore = measureCount_;
+    journal_.push_back(std::move(change));
+  }
+  measureCount_ = count;
+}
+
+void Document::startRecording() {
+  recording_ = true;
+  journal_ = std::move(spareJournal_);
+  journal_.clear();
+  spareJournal_ = {};
+}
+
+std::vector<Change> Document::stopRecording() {
+  recording_ = false;
+  return std::exchange(journal_, {});
+}
+
+std::vector<Change> Document::revert(const std::vector<Change>& changes) {
+  // Reverting records its own changes, which are exactly what redoes the block.
+  const bool wasRecording = recording_;
+  std::vector<Change> saved = std::exchange(journal_, {});
+  recording_ = true;
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    switch (it->kind) {
+      case Change::Kind::Record:
+        if (it->before)
+          setRecord(it->record, *it->before);
+        else
+          eraseRecord(it->record);
+        break;
+      case Change::Kind::Frame: setFrame(it->frame, it->before ? *it->before : Bytes{}); break;
+      case Change::Kind::Staves: setStaves(it->stavesBefore); break;
+      case Change::Kind::MeasureCount: setMeasureCount(it->measureCountBefore); break;
+    }
+  }
+  std::vector<Change> redo = std::exchange(journal_, std::move(saved));
+  recording_ = wasRecording;
+  return redo;
+}
+
+void Document::recycle(std::vector<Change> changes) {
+  for (Change& change : changes) {
+    if (change.kind != Change::Kind::Frame || !change.before) continue;
+    const size_t size = change.before->capacity();
+    if (spareBytes_ + size > kMaxSpareBytes) break;
+    spareBytes_ += size;
+    spareBlocks_.push_back(std::move(*change.before));
+  }
+  // The largest journal so far is kept for the next block, which then grows no
+  // vector of its own.
+  if (changes.capacity() > spareJournal_.capacity()) {
+    changes.clear();
+    spareJournal_ = std::move(changes);
+  }
+}
+
+Bytes Document::blockHolding(std::span<const uint8_t> entries) {
+  if (spareBlocks_.empty()) return Bytes(entries.begin(), entries.end());
+  Bytes block = std::move(spareBlocks_.back());
+  spareBlocks_.pop_back();
+  spareBytes_ -= block.capacity();
+  block.assign(entries.begin(), entries.end());
+  return block;
+}
+
+bool Document::operator==(const Document& other) const {
+  auto sameStaves = [](const std::vector<Staff>& a, const std::vector<Staff>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Staff& x, const Staff& y) { return x.id == y.id && x.name == y.name; });
+  };
+  return records_ == other.records_ && frames_ == other.frames_ && sameStaves(staves_, other.staves_) &&
+         measureCount_ == other.measureCount_ && fonts_ == other.fonts_;
+}
+
+}  // namespace simhost

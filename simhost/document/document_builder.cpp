@@ -1,0 +1,329 @@
+#include "simhost/document/document_builder.h"
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include "host/records/layouts.h"
+#include "simhost/document/stored_records.h"
+
+namespace simhost {
+
+namespace ex = records::exentry;
+
+DocumentBuilder& DocumentBuilder::staff(int32_t id, std::string name, int16_t clef) {
+  if (id < 1) throw std::invalid_argument("staff ids start at 1");
+  if (document_.slotOfStaff(id) != 0) throw std::invalid_argument("staff id " + std::to_string(id) + " is used twice");
+  std::vector<Staff> staves = document_.staves();
+  staves.push_back({id, std::move(name)});
+  document_.setStaves(std::move(staves));
+  Bytes record(records::staff::kSize, 0);
+  records::staff::clef.set(record.data(), clef);
+  document_.setRecord({records::staff::kTag, id, 0, 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::timeSignature(int beats, int32_t beatDuration) {
+  if (beats < 1 || beats > 32767 || beatDuration < 1 || beatDuration > 32767)
+    throw std::invalid_argument("a time signature needs 1..32767 beats of 1..32767 EDU");
+  beats_ = int16_t(beats);
+  beatDuration_ = int16_t(beatDuration);
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::keySignature(int key) {
+  if (key < -32768 || key > 32767) throw std::invalid_argument("a key signature is a 16-bit value");
+  key_ = int16_t(key);
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::measures(int count) {
+  for (int i = 0; i < count; ++i) {
+    const int32_t measure = document_.measureCount() + 1;
+    Bytes record(records::measure::kSize, 0);
+    records::measure::beats.set(record.data(), beats_);
+    records::measure::beatDuration.set(record.data(), beatDuration_);
+    records::measure::keySignature.set(record.data(), key_);
+    document_.setRecord({records::measure::kTag, measure, 0, 0}, std::move(record));
+    document_.setMeasureCount(measure);
+  }
+  return *this;
+}
+
+DocumentBuilder::Voice DocumentBuilder::voice(int32_t staffId, int32_t measure, int32_t layer) {
+  if (document_.slotOfStaff(staffId) == 0) throw std::invalid_argument("no staff with id " + std::to_string(staffId));
+  if (measure < 1 || measure > document_.measureCount())
+    throw std::invalid_argument("no measure " + std::to_string(measure));
+  if (layer < 1 || layer > kLayers) throw std::invalid_argument("no layer " + std::to_string(layer));
+  const Bytes* soms = document_.record({records::measure::kTag, measure, 0, 0});
+  const int32_t measureDuration =
+      int32_t(records::measure::beats.get(soms->data())) * records::measure::beatDuration.get(soms->data());
+  const FrameKey frame{staffId, measure, layer};
+  int32_t position = 0;
+  if (const Bytes* entries = document_.frame(frame); entries && !entries->empty()) {
+    const uint8_t* last = entries->data() + entries->size() - ex::kSize;
+    position = ex::position.get(last) + ex::actualDuration.get(last);
+  }
+  return Voice(*this, frame, position, measureDuration);
+}
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::note(int32_t duration, Pitch pitch) { return add(duration, {&pitch, 1}); }
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::chord(int32_t duration, std::initializer_list<Pitch> pitches) {
+  return add(duration, {pitches.begin(), pitches.size()});
+}
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::chord(int32_t duration, std::span<const Pitch> pitches) {
+  if (pitches.empty()) throw std::invalid_argument("a chord needs at least one pitch");
+  return add(duration, pitches);
+}
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::rest(int32_t duration) { return add(duration, {}); }
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::expression(int16_t definition, int16_t horizontalOffset,
+                                                           int16_t verticalOffset, uint16_t extraFlags) {
+  if (lastEntry_ == 0) throw std::invalid_argument("an expression needs an entry to attach to");
+  builder_.noteExpression(lastEntry_, definition, horizontalOffset, verticalOffset, extraFlags);
+  return *this;
+}
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::add(int32_t duration, std::span<const Pitch> pitches) {
+  if (duration < 1) throw std::invalid_argument("durations are positive");
+  if (pitches.size() > size_t(ex::kMaxNotes)) throw std::invalid_argument("an entry holds at most 12 notes");
+  if (position_ + duration > measureDuration_)
+    throw std::invalid_argument("staff " + std::to_string(frame_.staff) + ", measure " + std::to_string(frame_.measure) +
+                                ", layer " + std::to_string(frame_.layer) + ": an entry of " + std::to_string(duration) +
+                                " EDU at " + std::to_string(position_) + " overfills the measure of " +
+                                std::to_string(measureDuration_) + " EDU");
+  Document& document = builder_.document_;
+  uint8_t entry[ex::kSize] = {};
+  lastEntry_ = document.newEntryNumber();
+  ex::number.set(entry, lastEntry_);
+  ex::position.set(entry, position_);
+  ex::duration.set(entry, duration);
+  ex::actualDuration.set(entry, duration);
+  ex::flags.set(entry, pitches.empty() ? 0u : ex::kIsNote);
+  ex::noteCount.set(entry, uint8_t(pitches.size()));
+  for (size_t i = 0; i < pitches.size(); ++i) {
+    uint8_t* note = entry + ex::noteOffset(int(i));
+    records::exnote::displacement.set(note, pitches[i].displacement);
+    records::exnote::alteration.set(note, pitches[i].alteration);
+    records::exnote::noteId.set(note, uint16_t(i + 1));
+  }
+  Bytes frame = document.frame(frame_) ? *document.frame(frame_) : Bytes{};
+  frame.insert(frame.end(), entry, entry + ex::kSize);
+  document.setFrame(frame_, std::move(frame));
+  position_ += duration;
+  return *this;
+}
+
+// --- how a measure is laid out
+
+Bytes DocumentBuilder::measureRecord(int32_t measure) const {
+  const Bytes* record = document_.record({records::measure::kTag, measure, 0, 0});
+  if (measure < 1 || measure > document_.measureCount() || !record)
+    throw std::invalid_argument("no measure " + std::to_string(measure));
+  return *record;
+}
+
+void DocumentBuilder::requireStaff(int32_t staffId) const {
+  if (document_.slotOfStaff(staffId) == 0) throw std::invalid_argument("no staff with id " + std::to_string(staffId));
+}
+
+DocumentBuilder& DocumentBuilder::measureWidth(int32_t measure, int16_t width) {
+  if (width < 0) throw std::invalid_argument("a measure width is not negative");
+  Bytes record = measureRecord(measure);
+  records::measure::width.set(record.data(), width);
+  document_.setRecord({records::measure::kTag, measure, 0, 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::positioning(int32_t measure, uint16_t mode) {
+  namespace m = records::measure;
+  if (mode > m::kPositioningModeMask) throw std::invalid_argument("positioning modes are 0..7");
+  Bytes record = measureRecord(measure);
+  m::positioning.set(record.data(), uint16_t((m::positioning.get(record.data()) & ~m::kPositioningModeMask) | mode));
+  document_.setRecord({m::kTag, measure, 0, 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::beatChart(int32_t measure, std::span<const ChartElement> elements, int16_t barline,
+                                            int16_t minimumWidth) {
+  namespace bc = records::beatchart;
+  const Bytes soms = measureRecord(measure);
+  const int32_t duration = int32_t(records::measure::beats.get(soms.data())) * records::measure::beatDuration.get(soms.data());
+  if (elements.empty()) throw std::invalid_argument("a beat chart needs at least one element");
+  int32_t previous = -1;
+  for (const ChartElement& element : elements) {
+    if (element.time <= previous || element.time >= duration)
+      throw std::invalid_argument("measure " + std::to_string(measure) + ": beat chart times must rise inside the measure of " +
+                                  std::to_string(duration) + " EDU; " + std::to_string(element.time) + " does not");
+    previous = element.time;
+  }
+  // A chart the measure had goes first, so that no element of it stays behind.
+  std::vector<RecordKey> old;
+  for (const auto& [key, bytes] : document_.records())
+    if (key.tag == bc::kTag && key.key1 == measure) old.push_back(key);
+  for (const RecordKey& key : old) document_.eraseRecord(key);
+
+  Bytes header(bc::kSize, 0);
+  bc::header::totalDuration.set(header.data(), duration);
+  bc::header::totalWidth.set(header.data(), barline);
+  bc::header::minimumWidth.set(header.data(), minimumWidth);
+  document_.setRecord({bc::kTag, measure, bc::kHeaderIndex, 0}, std::move(header));
+  int32_t index = 1;
+  for (auto it = elements.begin(); it != elements.end(); ++it, ++index) {
+    Bytes element(bc::kSize, 0);
+    bc::element::time.set(element.data(), it->time);
+    bc::element::position.set(element.data(), it->position);
+    bc::element::end.set(element.data(), std::next(it) == elements.end() ? barline : std::next(it)->position);
+    bc::element::minimumPosition.set(element.data(), it->minimumPosition);
+    document_.setRecord({bc::kTag, measure, index, 0}, std::move(element));
+  }
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::multimeasureRest(int32_t firstMeasure, int16_t width) {
+  measureRecord(firstMeasure);
+  Bytes record(records::multimeasure_rest::kSize, 0);
+  records::multimeasure_rest::width.set(record.data(), width);
+  document_.setRecord({records::multimeasure_rest::kTag, firstMeasure, 0, 0}, std::move(record));
+  return *this;
+}
+
+// --- dynamics
+
+namespace {
+
+// The first free index (key2) of a dense list of records under tag and key1.
+int32_t nextIndex(const Document& document, uint32_t tag, int32_t key1) {
+  int32_t index = 0;
+  while (document.record({tag, key1, index, 0})) ++index;
+  return index;
+}
+
+}  // namespace
+
+DocumentBuilder& DocumentBuilder::noteExpression(int32_t entryNumber, int16_t definition, int16_t horizontalOffset,
+                                                 int16_t verticalOffset, uint16_t extraFlags) {
+  namespace ne = records::note_expression;
+  for (const auto& [key, frame] : document_.frames()) {
+    for (size_t at = 0; at + ex::kSize <= frame.size(); at += ex::kSize) {
+      if (ex::number.get(frame.data() + at) != entryNumber) continue;
+      const FrameKey where = key;
+      Bytes marked = frame;
+      ex::flags.set(marked.data() + at, ex::flags.get(marked.data() + at) | ex::kHasExpressions);
+      document_.setFrame(where, std::move(marked));
+      Bytes record(ne::kSize, 0);
+      ne::definition.set(record.data(), definition);
+      ne::horizontalOffset.set(record.data(), horizontalOffset);
+      ne::verticalOffset.set(record.data(), verticalOffset);
+      ne::flags.set(record.data(), uint16_t(ne::kTextExpression | extraFlags));
+      document_.setRecord({ne::kTag, entryNumber, nextIndex(document_, ne::kTag, entryNumber), 0}, std::move(record));
+      return *this;
+    }
+  }
+  throw std::invalid_argument("no entry " + std::to_string(entryNumber));
+}
+
+DocumentBuilder& DocumentBuilder::measureExpression(int32_t staffId, int32_t measure, int32_t position,
+                                                    int16_t definition, int16_t verticalOffset, int16_t horizontalOffset) {
+  namespace me = records::measure_expression;
+  namespace m = records::measure;
+  requireStaff(staffId);
+  if (staffId > me::kStaffMask) throw std::invalid_argument("a single-staff expression needs a staff id up to 1023");
+  Bytes soms = measureRecord(measure);
+  const int32_t duration = int32_t(m::beats.get(soms.data())) * m::beatDuration.get(soms.data());
+  if (position < 0 || position >= duration || position > INT16_MAX)
+    throw std::invalid_argument("measure " + std::to_string(measure) + ": an expression at " + std::to_string(position) +
+                                " EDU lies outside the measure");
+  Bytes record(me::kSize, 0);
+  me::definition.set(record.data(), definition);
+  me::position.set(record.data(), int16_t(position));
+  me::verticalOffset.set(record.data(), verticalOffset);
+  me::flags.set(record.data(), uint16_t(me::kSingleStaff | staffId));
+  me::staff.set(record.data(), int16_t(staffId));
+  me::horizontalOffset.set(record.data(), horizontalOffset);
+  document_.setRecord({me::kTag, measure, nextIndex(document_, me::kTag, measure), 0}, std::move(record));
+  m::flags.set(soms.data(), uint16_t(m::flags.get(soms.data()) | m::kHasMeasureExpressions));
+  document_.setRecord({m::kTag, measure, 0, 0}, std::move(soms));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::hairpin(int32_t staffId, int16_t type, ShapeEnd start, ShapeEnd end,
+                                          int16_t openingWidth) {
+  namespace ss = records::smart_shape;
+  namespace m = records::measure;
+  requireStaff(staffId);
+  if (type != ss::kCrescendo && type != ss::kDecrescendo)
+    throw std::invalid_argument("a hairpin is a crescendo or a decrescendo");
+  if (start.position < 0 || end.position < 0 ||
+      std::tie(end.measure, end.position) < std::tie(start.measure, start.position))
+    throw std::invalid_argument("a hairpin ends before it starts or lies before its measure");
+  Bytes startMeasure = measureRecord(start.measure);
+  measureRecord(end.measure);
+  Bytes record(ss::kSize, 0);
+  ss::type.set(record.data(), type);
+  ss::staff.set(record.data(), int16_t(staffId));
+  for (const auto& [field, value] : {std::pair{ss::start, start}, std::pair{ss::end, end}}) {
+    field.measure.set(record.data(), int16_t(value.measure));
+    field.position.set(record.data(), value.position);
+    field.verticalOffset.set(record.data(), value.verticalOffset);
+  }
+  ss::openingWidth.set(record.data(), openingWidth);
+  int32_t number = 1;
+  for (const auto& [key, bytes] : document_.records())
+    if (key.tag == ss::kTag) number = std::max(number, key.key1 + 1);
+  document_.setRecord({ss::kTag, number, 0, 0}, std::move(record));
+  m::positioning.set(startMeasure.data(), uint16_t(m::positioning.get(startMeasure.data()) | m::kHasSmartShapes));
+  document_.setRecord({m::kTag, start.measure, 0, 0}, std::move(startMeasure));
+  return *this;
+}
+
+// --- text expression definitions
+
+DocumentBuilder& DocumentBuilder::font(int32_t number, std::string name) {
+  if (number < 0 || name.empty()) throw std::invalid_argument("a font has a number of 0 or more and a name");
+  document_.setFont(number, std::move(name));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::expressionDefinition(int16_t number, std::string_view text, int32_t font, int size,
+                                                       int16_t style) {
+  namespace older = records::expression_definition;
+  namespace newer = records::expression_definition2004;
+  if (number < 1) throw std::invalid_argument("definition numbers start at 1");
+  const auto fontName = document_.fonts().find(font);
+  if (font > 0xFF || fontName == document_.fonts().end())
+    throw std::invalid_argument("font " + std::to_string(font) + " is not in the font table");
+  if (size < 1 || size > 127) throw std::invalid_argument("a definition's size is 1..127 points");
+  if (older::sizeForText(text.size()) > older::kReadSize || text.find('\0') != std::string_view::npos)
+    throw std::invalid_argument("a definition's text is at most " + std::to_string(older::kReadSize - older::kHeaderSize - 1) +
+                                " characters without a zero byte");
+
+  Bytes plain(older::sizeForText(text.size()), 0);
+  older::fontWord.set(plain.data(), int16_t(uint16_t(font | (size << 8))));
+  older::styleWord.set(plain.data(), style);
+  std::copy(text.begin(), text.end(), plain.begin() + older::kTextOffset);
+  document_.setRecord({older::kTag, number, 0, 0}, std::move(plain));
+
+  int32_t block = 1;
+  while (document_.record({records::text_block::kTag, block, 0, 0})) ++block;
+  document_.setRecord({records::text_block::kTag, block, 0, 0}, Bytes(records::text_block::kSize, 0));
+  const std::string formatted = "^font(" + fontName->second + ")^size(" + std::to_string(size) + ")^nfx(" +
+                                std::to_string(uint16_t(style)) + ")" + std::string(text);
+  Bytes blockText(formatted.begin(), formatted.end());
+  blockText.push_back(0);
+  document_.setRecord({records::block_text::kTag, block, 0, 0}, std::move(blockText));
+
+  Bytes newerForm(newer::sizeForDescription(0), 0);
+  newer::textBlock.set(newerForm.data(), int16_t(block));
+  newer::kindWord.set(newerForm.data(), newer::kNewDefinitionKind);
+  document_.setRecord({kNewerDefinitionTag, number, 0, 0}, std::move(newerForm));
+  return *this;
+}
+
+}  // namespace simhost

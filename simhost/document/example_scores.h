@@ -1,0 +1,47 @@
+#pragma once
+// Example scores built in code. examples/ holds their saved files; a test keeps
+// the two the same.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "simhost/document/document.h"
+
+namespace simhost {
+
+// A sonatina for flute, violin and piano: four staves, twenty measures in four
+// sections with changes of time signature (4/4, 3/4, 6/8, 4/4) and key signature
+// (none, one sharp, one flat, none), notes, chords and rests, and a second layer
+// in the piano's right hand.
+Document exampleSonatina();
+
+// The sonatina laid out by beat charts, as Finale's note spacing leaves an even
+// layout: in every measure one chart element per beat, 45 EVPU apart from 20, with
+// minimum positions 10 EVPU apart, the barline 45 EVPU after the last beat, a
+// minimum width of 40 and the measure width to match (no free space). Expand,
+// Compress, Make Space, Add Space, Leading White-space and Remove Extraneous
+// Elements have work to do in every measure; Proportionality finds it even.
+Document exampleSonatinaCharted();
+
+// A study in dynamics for violin and violoncello: ten measures of 4/4 laid out
+// by beat charts that Finale's note spacing left uneven (a squeezed short note
+// here, a wide one there), and dynamics that stand at different heights under the
+// staves: note-attached and measure-attached text expressions, crescendo and
+// decrescendo hairpins, and a "dolce" that is not a dynamic. Measures 9 and 10
+// rest, shown as a multimeasure rest. The document holds the definitions of its
+// text expressions (dynamicsStudyExpressions()) in both forms a host of 2004 and
+// later keeps, with their text blocks and fonts. Spacing commands (Expand,
+// Proportionality) and Align/Move have work to do on it.
+Document exampleDynamics();
+
+// The text expression definitions the dynamics study refers to, by number.
+struct ExampleExpression {
+  int16_t number;
+  std::string_view text;  // Windows-1252
+  std::string_view font;
+  int size = 0;       // points
+  int16_t style = 0;  // font effects (1 bold, 2 italic)
+};
+std::span<const ExampleExpression> dynamicsStudyExpressions();
+
+}  // namespace simhost

@@ -1,0 +1,91 @@
+// Document files on disk: reading a file, and replacing a file safely.
+#include "simhost/files/document_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace simhost {
+
+DocumentFileError::DocumentFileError(std::string file, std::string place, std::string reason)
+    : std::runtime_error(file + (place.empty() ? "" : ": " + place) + ": " + reason),
+      file_(std::move(file)),
+      place_(std::move(place)),
+      reason_(std::move(reason)) {}
+
+namespace {
+
+[[noreturn]] void failSave(const std::filesystem::path& file, const std::string& reason, int error) {
+  throw DocumentFileError(file.string(), "", "not saved: " + reason + ": " + std::strerror(error));
+}
+
+bool writeAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+Document loadDocument(const std::filesystem::path& file) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(file, ignored))
+    throw DocumentFileError(file.string(), "", "cannot read: it is a folder, not a document file");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw DocumentFileError(file.string(), "", std::string("cannot read: ") + std::strerror(errno));
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) throw DocumentFileError(file.string(), "", "cannot read: the file could not be read to its end");
+  return documentFromJson(content.str(), file.string());
+}
+
+void saveDocument(const Document& document, const std::filesystem::path& file) {
+  if (!file.has_filename()) throw DocumentFileError(file.string(), "", "not saved: the name is a folder, not a file");
+  const std::string text = documentToJson(document, file.string());
+
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::filesystem::path temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temporary = folder / ("." + file.filename().string() + ".saving-" + std::to_string(::getpid()) + "-" +
+                          std::to_string(attempt));
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt >= 100))
+      failSave(file, "cannot create a temporary file in " + folder.string(), errno);
+  }
+  // A replaced document keeps its permissions.
+  struct stat existing {};
+  if (::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
+
+  const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+  const int writeError = errno;
+  if (::close(fd) != 0 || !written) {
+    const int error = written ? errno : writeError;
+    ::unlink(temporary.c_str());
+    failSave(file, "cannot write " + temporary.string(), error);
+  }
+  if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    failSave(file, "cannot replace the file", error);
+  }
+  // Make the rename itself durable.
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    ::fsync(folderFd);
+    ::close(folderFd);
+  }
+}
+
+}  // namespace simhost

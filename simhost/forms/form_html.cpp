@@ -1,0 +1,227 @@
+#include "simhost/forms/form_html.h"
+
+#include <sstream>
+#include <vector>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "simhost/encoding/text_encoding.h"
+
+namespace simhost {
+namespace {
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\n': out += "<br>"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A Windows-1252 text as HTML.
+std::string html(std::string_view text) { return escaped(windows1252ToUtf8(text)); }
+
+// A caption with its accelerator ("&x") underlined and "&&" shown as "&".
+std::string captionHtml(std::string_view caption) {
+  std::string out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) {
+      ++i;
+      if (caption[i] == '&') out += "&amp;";
+      else out += "<u>" + html(caption.substr(i, 1)) + "</u>";
+      continue;
+    }
+    out += html(caption.substr(i, 1));
+  }
+  return out;
+}
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+// The control's place in the form's client area.
+Point absolute(const forms::Control& control) {
+  Point p{control.left(), control.top()};
+  for (const forms::Control* parent = control.parent(); parent; parent = parent->parent()) {
+    p.x += parent->left();
+    p.y += parent->top();
+  }
+  return p;
+}
+
+std::string checkMark(forms::CheckState state) {
+  switch (state) {
+    case forms::CheckState::Checked: return "&#9745;";
+    case forms::CheckState::Grayed: return "&#9639;";
+    case forms::CheckState::Unchecked: break;
+  }
+  return "&#9744;";
+}
+
+// What the control holds, as one line of text (UTF-8 HTML).
+std::string valueHtml(const forms::Control& control) {
+  if (auto* box = dynamic_cast<const forms::CheckBox*>(&control)) {
+    switch (box->state()) {
+      case forms::CheckState::Checked: return "checked";
+      case forms::CheckState::Grayed: return "grayed";
+      case forms::CheckState::Unchecked: return "unchecked";
+    }
+  }
+  if (auto* group = dynamic_cast<const forms::RadioGroup*>(&control)) {
+    if (group->itemIndex() < 0) return "(none)";
+    return std::to_string(group->itemIndex()) + ": " + html(group->items()[static_cast<size_t>(group->itemIndex())]);
+  }
+  if (auto* list = dynamic_cast<const forms::ListBox*>(&control))
+    return std::to_string(list->itemCount()) + " lines, " + std::to_string(list->selectedCount()) + " selected";
+  if (auto* pages = dynamic_cast<const forms::PageControl*>(&control))
+    return pages->activePage() ? "page " + std::to_string(pages->activePageIndex()) : std::string("no page");
+  if (dynamic_cast<const forms::Edit*>(&control)) return "&quot;" + html(control.text()) + "&quot;";
+  return {};
+}
+
+void drawControl(std::ostream& out, const forms::Control& control) {
+  const Point p = absolute(control);
+  out << "<div class=\"c " << escaped(control.className()) << (control.usable() ? "" : " disabled")
+      << "\" title=\"" << escaped(control.name()) << "\" style=\"left:" << p.x << "px;top:" << p.y
+      << "px;width:" << control.width() << "px;height:" << control.height() << "px\">";
+  if (auto* box = dynamic_cast<const forms::CheckBox*>(&control)) {
+    out << checkMark(box->state()) << " " << captionHtml(box->caption());
+  } else if (auto* group = dynamic_cast<const forms::RadioGroup*>(&control)) {
+    if (!group->caption().empty()) out << "<span class=\"legend\">" << captionHtml(group->caption()) << "</span>";
+    out << "<div class=\"items\" style=\"grid-template-columns:repeat(" << group->columns() << ",1fr)\">";
+    for (int i = 0; i < group->itemCount(); ++i)
+      out << "<span>" << (i == group->itemIndex() ? "&#9673; " : "&#9675; ")
+          << captionHtml(group->items()[static_cast<size_t>(i)]) << "</span>";
+    out << "</div>";
+  } else if (auto* list = dynamic_cast<const forms::ListBox*>(&control)) {
+    for (int i = 0; i < list->itemCount(); ++i)
+      out << "<div" << (list->selected(i) ? " class=\"sel\"" : "") << ">"
+          << html(list->items()[static_cast<size_t>(i)]) << "</div>";
+  } else if (auto* pages = dynamic_cast<const forms::PageControl*>(&control)) {
+    out << "<div class=\"tabs\">";
+    for (int i = 0; i < pages->pageCount(); ++i) {
+      const forms::TabSheet& page = pages->page(i);
+      if (!page.tabVisible()) continue;
+      out << "<span class=\"tab" << (i == pages->activePageIndex() ? " active" : "") << "\" title=\""
+          << html(page.hint()) << "\">"
+          << (page.imageIndex() == 2 ? "&#9679; " : "") << captionHtml(page.caption()) << "</span>";
+    }
+    out << "</div>";
+  } else if (dynamic_cast<const forms::Label*>(&control)) {
+    const auto* label = static_cast<const forms::Label*>(&control);
+    const char* align = label->alignment() == forms::Label::Alignment::Right    ? "right"
+                        : label->alignment() == forms::Label::Alignment::Center ? "center"
+                                                                                : "left";
+    out << "<div style=\"text-align:" << align << "\">" << captionHtml(control.caption()) << "</div>";
+  } else if (dynamic_cast<const forms::Edit*>(&control)) {
+    out << html(control.text());
+  } else if (!dynamic_cast<const forms::TabSheet*>(&control) && !dynamic_cast<const forms::Bevel*>(&control)) {
+    out << captionHtml(control.caption());
+  }
+  out << "</div>\n";
+}
+
+forms::PageControl* firstPageControl(const forms::Form& form) {
+  for (int i = 0; i < form.componentCount(); ++i)
+    if (auto* pages = dynamic_cast<forms::PageControl*>(&form.component(i))) return pages;
+  return nullptr;
+}
+
+void drawForm(std::ostream& out, const forms::Form& form, const std::string& heading) {
+  out << "<h2>" << heading << "</h2>\n";
+  out << "<div class=\"window\" style=\"width:" << form.clientWidth() << "px\">"
+      << "<div class=\"titlebar\">" << html(form.caption()) << "</div>"
+      << "<div class=\"client\" style=\"width:" << form.clientWidth() << "px;height:" << form.clientHeight() << "px\">\n";
+  for (int i = 0; i < form.componentCount(); ++i) {
+    auto* control = dynamic_cast<const forms::Control*>(&form.component(i));
+    if (control && control->showing()) drawControl(out, *control);
+  }
+  out << "</div></div>\n";
+  // The hint of the page in front (a sheet shows it as a tooltip).
+  if (const forms::PageControl* pages = firstPageControl(form); pages && pages->activePage() &&
+                                                                pages->activePage()->showHint() &&
+                                                                !pages->activePage()->hint().empty())
+    out << "<p class=\"hint\">Hint: " << html(pages->activePage()->hint()) << "</p>\n";
+}
+
+void listComponents(std::ostream& out, const forms::Form& form) {
+  out << "<h2>Components</h2>\n<table>\n<tr><th>#</th><th>name</th><th>class</th><th>on</th><th>left</th><th>top</th>"
+         "<th>width</th><th>height</th><th>visible</th><th>enabled</th><th>caption</th><th>value</th></tr>\n";
+  for (int i = 0; i < form.componentCount(); ++i) {
+    const forms::Component& component = form.component(i);
+    out << "<tr><td>" << i << "</td><td>" << escaped(component.name()) << "</td><td>" << escaped(component.className())
+        << "</td>";
+    auto* control = dynamic_cast<const forms::Control*>(&component);
+    if (!control) {
+      out << "<td colspan=\"9\"></td></tr>\n";
+      continue;
+    }
+    const Point p = absolute(*control);
+    out << "<td>" << (control->parent() ? escaped(control->parent()->name()) : "") << "</td><td>" << p.x << "</td><td>"
+        << p.y << "</td><td>" << control->width() << "</td><td>" << control->height() << "</td><td>"
+        << (control->visible() ? "yes" : "no") << "</td><td>" << (control->enabled() ? "yes" : "no") << "</td><td>"
+        << html(control->caption()) << "</td><td>" << valueHtml(*control) << "</td></tr>\n";
+  }
+  out << "</table>\n";
+}
+
+constexpr const char* kStyle = R"(<style>
+body{font-family:sans-serif;font-size:13px;background:#f4f4f4}
+.window{border:1px solid #555;background:#d4d0c8;margin-bottom:24px;box-shadow:2px 2px 6px #999}
+.titlebar{background:#0a246a;color:#fff;padding:2px 4px;font-weight:bold}
+.client{position:relative;overflow:hidden}
+.c{position:absolute;box-sizing:border-box;overflow:hidden;white-space:nowrap;font:11px "MS Sans Serif",sans-serif}
+.c.disabled{color:#888}
+.TButton{border:1px solid #333;background:#e4e0d8;text-align:center;line-height:23px}
+.TPageControl{border:1px solid #888}
+.TTabSheet{border:1px solid #bbb}
+.tabs{position:absolute;top:2px;left:4px}
+.tab{border:1px solid #999;border-bottom:none;padding:1px 6px;margin-right:2px;background:#ccc}
+.tab.active{background:#d4d0c8;font-weight:bold}
+.TEdit,.TMyEdit,.TCourierEdit{background:#fff;border:1px solid #7a7a7a;padding:1px 2px}
+.TCourierEdit{font-family:"Courier New",monospace}
+.TListBox{background:#fff;border:1px solid #7a7a7a}
+.TListBox .sel{background:#0a246a;color:#fff}
+.TRadioGroup,.TLMDRadioGroup{border:1px solid #999;padding:8px 4px 2px 4px}
+.legend{position:absolute;top:-2px;left:6px;background:#d4d0c8}
+.items{display:grid}
+.TBevel{border-top:1px solid #888;border-bottom:1px solid #fff}
+.hint{color:#444;font-style:italic;margin-top:-16px}
+table{border-collapse:collapse;background:#fff}
+td,th{border:1px solid #ccc;padding:1px 4px;font-size:12px}
+</style>)";
+
+}  // namespace
+
+std::string formToHtml(forms::Form& form) {
+  std::ostringstream out;
+  out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << html(form.caption()) << " ("
+      << escaped(form.name()) << ")</title>\n"
+      << kStyle << "</head><body>\n<h1>" << html(form.caption()) << " <small>" << escaped(form.name()) << ", "
+      << form.width() << " &times; " << form.height() << " pixels</small></h1>\n";
+  forms::PageControl* pages = firstPageControl(form);
+  if (!pages || pages->pageCount() == 0) {
+    drawForm(out, form, "Form");
+  } else {
+    const int active = pages->activePageIndex();
+    for (int i = 0; i < pages->pageCount(); ++i) {
+      if (!pages->page(i).tabVisible()) continue;
+      pages->setActivePageIndex(i);
+      drawForm(out, form, "Page " + std::to_string(i + 1) + ": " + captionHtml(pages->page(i).caption()));
+    }
+    pages->setActivePageIndex(active);
+  }
+  listComponents(out, form);
+  out << "</body></html>\n";
+  return out.str();
+}
+
+}  // namespace simhost

@@ -1,0 +1,212 @@
+#include "simhost/forms/headless_forms.h"
+
+#include <stdexcept>
+
+#include "platform/forms/application.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+
+namespace simhost {
+namespace {
+
+std::string describe(const forms::Form& form) {
+  return "dialog '" + form.caption() + "' (" + form.name() + ")";
+}
+
+forms::Control& usableControl(forms::Form& form, const std::string& name) {
+  auto* control = form.find<forms::Control>(name);
+  if (!control) throw std::runtime_error("scripted user: " + describe(form) + " has no control '" + name + "'");
+  if (!control->usable()) {
+    throw std::runtime_error("scripted user: control '" + name + "' of " + describe(form) + " is hidden or disabled");
+  }
+  return *control;
+}
+
+[[noreturn]] void refuse(const forms::Form& form, const UserAction& action, const std::string& why) {
+  throw std::runtime_error("scripted user: cannot act on '" + action.control + "' of " + describe(form) + ": " + why);
+}
+
+ShownDialog snapshot(const forms::Form& form) {
+  ShownDialog shown{form.name(), form.caption(), {}, {}, 0};
+  for (int i = 0; i < form.componentCount(); ++i) {
+    auto* control = dynamic_cast<forms::Control*>(&form.component(i));
+    if (!control || !control->showing() || control->caption().empty()) continue;
+    if (dynamic_cast<forms::Label*>(control) || dynamic_cast<forms::Memo*>(control)) {
+      shown.texts.push_back(control->caption());
+    } else if (dynamic_cast<forms::Button*>(control) || dynamic_cast<forms::CheckBox*>(control)) {
+      shown.buttons.push_back(control->caption());
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
+void HeadlessForms::answer(std::string match, std::vector<UserAction> actions) {
+  scripts_.push_back({std::move(match), std::move(actions)});
+}
+
+forms::TextSize HeadlessForms::textExtent(const forms::Font& font, std::string_view text) {
+  const int advance = (font.height * 6 + 6) / 13 + (font.bold ? 1 : 0);
+  return {static_cast<int>(text.size()) * (advance < 1 ? 1 : advance), font.height};
+}
+
+bool HeadlessForms::matches(const forms::Form& form, const std::string& match) {
+  if (form.name() == match || form.caption() == match) return true;
+  for (int i = 0; i < form.componentCount(); ++i) {
+    auto* control = dynamic_cast<forms::Control*>(&form.component(i));
+    if (!control || !control->showing()) continue;
+    if (!dynamic_cast<forms::Label*>(control) && !dynamic_cast<forms::Memo*>(control)) continue;
+    if (!match.empty() && control->caption().find(match) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void HeadlessForms::act(forms::Form& form, const UserAction& action) {
+  using Kind = UserAction::Kind;
+  if (action.kind == Kind::Close) {
+    if (form.isModal()) form.setModalResult(action.value);
+    else form.close();
+    return;
+  }
+  forms::Control& control = usableControl(form, action.control);
+  switch (action.kind) {
+    case Kind::Click:
+      control.click();
+      return;
+    case Kind::Type:
+      if (auto* edit = dynamic_cast<forms::Edit*>(&control)) {
+        if (edit->readOnly()) refuse(form, action, "the field is read-only");
+        edit->type(action.text);
+      } else if (auto* combo = dynamic_cast<forms::ComboBox*>(&control)) {
+        if (combo->style() == forms::ComboBox::Style::DropDownList) refuse(form, action, "the list takes no typing");
+        combo->type(action.text);
+      } else if (auto* memo = dynamic_cast<forms::Memo*>(&control)) {
+        if (memo->readOnly()) refuse(form, action, "the memo is read-only");
+        memo->setText(action.text);
+      } else {
+        refuse(form, action, "it takes no text");
+      }
+      return;
+    case Kind::Check:
+    case Kind::SetState: {
+      auto* box = dynamic_cast<forms::CheckBox*>(&control);
+      if (!box) refuse(form, action, "it is not a check box");
+      if (action.value < 0 || action.value > 2 || (action.kind == Kind::Check && action.value > 1)) {
+        refuse(form, action, "no such check box state");
+      }
+      const auto state = static_cast<forms::CheckState>(action.value);
+      if (state == forms::CheckState::Grayed && !box->allowGrayed()) refuse(form, action, "it has no grayed state");
+      box->setState(state);
+      return;
+    }
+    case Kind::Select:
+      if (auto* group = dynamic_cast<forms::RadioGroup*>(&control)) {
+        if (action.value < 0 || action.value >= group->itemCount()) refuse(form, action, "no such choice");
+        group->clickItem(action.value);
+      } else if (auto* list = dynamic_cast<forms::ListBox*>(&control)) {
+        if (action.value < 0 || action.value >= list->itemCount()) refuse(form, action, "no such line");
+        list->clickItem(action.value);
+      } else if (auto* combo = dynamic_cast<forms::ComboBox*>(&control)) {
+        if (action.value < 0 || action.value >= static_cast<int>(combo->items().size())) refuse(form, action, "no such item");
+        combo->select(action.value);
+      } else {
+        refuse(form, action, "it has no items to select");
+      }
+      return;
+    case Kind::SelectTab: {
+      auto* pages = dynamic_cast<forms::PageControl*>(&control);
+      if (!pages) refuse(form, action, "it is not a page control");
+      if (action.value < 0 || action.value >= pages->pageCount() || !pages->page(action.value).tabVisible()) {
+        refuse(form, action, "no such visible tab");
+      }
+      pages->selectTab(action.value);
+      return;
+    }
+    case Kind::Close:
+      return;
+  }
+}
+
+size_t HeadlessForms::apply(forms::Form& form, const std::vector<UserAction>& actions, size_t from) {
+  size_t i = from;
+  while (i < actions.size()) {
+    act(form, actions[i++]);
+    if (form.isModal() && form.modalResult() != forms::mrNone) break;
+  }
+  return i;
+}
+
+void HeadlessForms::closeByDefault(forms::Form& form) {
+  if (forms::Button* button = form.defaultButton()) button->click();
+  if (form.modalResult() != forms::mrNone) return;
+  if (forms::Button* button = form.cancelButton()) button->click();
+  if (form.modalResult() == forms::mrNone) form.setModalResult(forms::mrCancel);
+}
+
+void HeadlessForms::runModal(forms::Form& form, int attempt) {
+  std::vector<UserAction> actions;
+  if (attempt == 0) {
+    pending_.erase(&form);
+    transcript_.push_back(snapshot(form));
+    for (auto it = scripts_.begin(); it != scripts_.end(); ++it) {
+      if (matches(form, it->match)) {
+        actions = std::move(it->actions);
+        scripts_.erase(it);
+        break;
+      }
+    }
+  } else {
+    auto it = pending_.find(&form);
+    if (it == pending_.end()) {
+      throw std::runtime_error("scripted user: " + describe(form) + " refuses to close and nothing more is scripted for it");
+    }
+    actions = std::move(it->second);
+    pending_.erase(it);
+  }
+  const size_t used = apply(form, actions, 0);
+  if (used < actions.size()) {
+    pending_[&form] = std::vector<UserAction>(actions.begin() + static_cast<std::ptrdiff_t>(used), actions.end());
+  }
+  if (form.modalResult() == forms::mrNone) closeByDefault(form);
+  for (auto it = transcript_.rbegin(); it != transcript_.rend(); ++it) {
+    if (it->form == form.name()) {
+      it->result = form.modalResult();
+      break;
+    }
+  }
+}
+
+void HeadlessForms::perform(forms::Form& form, const std::vector<UserAction>& actions) {
+  forms::Application& app = form.app();
+  for (const UserAction& action : actions) act(form, action);
+  app.processReleases();
+}
+
+int HeadlessForms::translucency(const forms::Form& form) const {
+  auto it = alpha_.find(&form);
+  return it == alpha_.end() ? -1 : it->second;
+}
+
+int HeadlessForms::inactiveCaptionDraws(const forms::Form& form) const {
+  auto it = inactiveDraws_.find(&form);
+  return it == inactiveDraws_.end() ? 0 : it->second;
+}
+
+bool HeadlessForms::setTranslucent(forms::Form& form, int alpha) {
+  if (!translucencyAvailable_) return false;
+  alpha_[&form] = alpha;
+  return true;
+}
+
+void HeadlessForms::clearTranslucent(forms::Form& form) { alpha_.erase(&form); }
+
+void HeadlessForms::drawCaptionInactive(forms::Form& form) { ++inactiveDraws_[&form]; }
+
+void HeadlessForms::formDestroyed(forms::Form& form) {
+  pending_.erase(&form);
+  alpha_.erase(&form);
+  inactiveDraws_.erase(&form);
+}
+
+}  // namespace simhost

@@ -1,0 +1,81 @@
+#include "simhost/session/sim_finale.h"
+
+#include "host/records/layouts.h"
+#include "platform/keyboard.h"
+
+namespace simhost {
+namespace {
+
+// The majors of the releases before 2004, which do not follow the year rule.
+struct EarlyRelease {
+  int32_t year;
+  uint32_t major;
+};
+constexpr EarlyRelease kEarlyReleases[] = {{1997, 3}, {1998, 4}, {2000, 5}, {2001, 6}, {2002, 7}, {2003, 8}};
+constexpr int32_t kFirstYearOfTheRule = 2004;
+constexpr int32_t kYearOfMajorZero = 1995;
+constexpr uint32_t kLastMajor = 255;
+
+}  // namespace
+
+std::optional<uint32_t> hostVersionNumberOfYear(int32_t year) {
+  for (const EarlyRelease& release : kEarlyReleases)
+    if (release.year == year) return release.major << 24;
+  if (year < kFirstYearOfTheRule || uint32_t(year - kYearOfMajorZero) > kLastMajor) return std::nullopt;
+  return uint32_t(year - kYearOfMajorZero) << 24;
+}
+
+SimFinale::SimFinale(SimDesktop& desktop, VirtualClock& clock, SimHost& host, MenuLanguage language)
+    : desktop_(desktop), clock_(clock), host_(host), menuBar_(desktop, language, host.versionYear()) {}
+
+SimFinale::~SimFinale() { unloadPlugin(); }
+
+bool SimFinale::loadPlugin(PluginEntryPoints plugin) {
+  if (loaded_) return false;
+  host_.activate();
+  plugin.version(host_.versionNumber());
+  int32_t initialised = 0;
+  if (plugin.init(desktop_.mainWindow(), &initialised) != 1 || initialised != 1) return false;
+  plugin_ = std::move(plugin);
+  loaded_ = true;
+  commandIds_ = menuBar_.addPlugin(
+      "", [this](int16_t position, uint8_t* record) { return plugin_.enumerate(0, position, record); },
+      [this](int16_t position) { invoke(position); });
+  return true;
+}
+
+void SimFinale::unloadPlugin() {
+  if (!loaded_) return;
+  loaded_ = false;
+  plugin_.terminate(0);
+}
+
+void SimFinale::wait(uint64_t ms) {
+  clock_.advance(ms, [this] { desktop_.pump(); });
+  desktop_.pump();
+}
+
+void SimFinale::holdShift(bool held) { desktop_.keyboard().holdKey(platform::vk::shift, held); }
+
+std::optional<int16_t> SimFinale::lastResult() const {
+  if (invocations_.empty()) return std::nullopt;
+  return invocations_.back().result;
+}
+
+void SimFinale::invoke(int16_t position) {
+  Invocation invocation;
+  invocation.position = position;
+  if (!loaded_) return;
+  invocation.enabled = plugin_.getMenuStatus(0) != 0;
+  if (invocation.enabled) {
+    const RegionRecord selection = host_.selection();
+    const RegionRecord document = host_.documentRegion();
+    // Without a selection Finale passes no selection record.
+    invocation.withSelection = records::region::firstMeasure.get(selection.data()) != 0;
+    invocation.result =
+        plugin_.invoke(kHostValue, position, invocation.withSelection ? selection.data() : nullptr, document.data());
+  }
+  invocations_.push_back(invocation);
+}
+
+}  // namespace simhost
