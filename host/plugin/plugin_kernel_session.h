@@ -14,9 +14,9 @@ namespace host::plugin {
 
 // What the keyboard features tell the kernel about their hooks.
 struct KeyboardHookAccess {
-  KeyboardFeatures* features = nullptr;  // reinstalls the hooks; null: none
-  std::function<bool()> installed;                     // unset: no hooks
-  std::function<void()> showNotInstalled;              // their message about it
+  KeyboardFeatures* features = nullptr;    // reinstalls the hooks; null: none
+  std::function<bool()> installed;         // unset: no hooks
+  std::function<void()> showNotInstalled;  // their message about it
 };
 
 class PluginKernelSession : public framework::kernel::KernelSession {
