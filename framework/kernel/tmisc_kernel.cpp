@@ -1,6 +1,7 @@
 #include "framework/kernel/tmisc_kernel.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "commands/spacing/beat_chart_step.h"
 #include "commands/spacing/spacing_messages.h"
@@ -266,7 +267,9 @@ void TMiscKernel::settleRefreshRequest(bool succeeded) {
     refreshRequest_ = 0;
     return;
   }
-  const int32_t refreshOption = option(commands::spacing::refreshOptionIndex(variant_));
+  const int refreshIndex = commands::spacing::refreshOptionIndex(variant_);
+  const std::optional<int32_t> refreshOption =
+      refreshIndex == commands::spacing::kNoRefreshOption ? std::nullopt : std::optional<int32_t>(option(refreshIndex));
   const commands::spacing::RefreshOutcome settled =
       commands::spacing::settleBeatChartRefresh(refreshRequest_, versionYear(), refreshOption);
   refreshRequest_ = settled.request;
