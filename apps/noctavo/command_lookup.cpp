@@ -5,6 +5,7 @@
 
 #include "host/catalogue/captions.h"
 #include "host/catalogue/catalogue.h"
+#include "host/catalogue/command_code.h"
 #include "host/catalogue/kernel_commands.h"
 #include "host/plugin/menu_texts.h"
 #include "simhost/encoding/text_encoding.h"
@@ -26,6 +27,13 @@ std::vector<int> recordsWithCaption(const std::string& wanted, cat::CatalogueSta
   return found;
 }
 
+// A kernel command the catalogue knows that has no menu item: it is reached by
+// having an invocation run its code.
+bool withoutMenuItem(int32_t code) {
+  return cat::isKernelCode(code) && cat::findRecordIndex(code) < 0 &&
+         !cat::identifierOf(cat::variantOf(code)).empty();
+}
+
 }  // namespace
 
 CommandLookup findMenuCommand(std::string_view text, cat::CatalogueState& catalogue) {
@@ -33,6 +41,7 @@ CommandLookup findMenuCommand(std::string_view text, cat::CatalogueState& catalo
   const char* end = text.data() + text.size();
   if (const auto [ptr, ec] = std::from_chars(text.data(), end, code); ec == std::errc() && ptr == end) {
     const int index = cat::findRecordIndex(code);
+    if (index < 0 && withoutMenuItem(code)) return {-1, {}, code};
     if (index < 0) return {-1, "no menu item has the command code " + std::string(text)};
     return {index, {}};
   }
@@ -42,6 +51,7 @@ CommandLookup findMenuCommand(std::string_view text, cat::CatalogueState& catalo
     if (row.identifier == nullptr || text != row.identifier) continue;
     const int index = cat::findRecordIndex(row.code);
     if (index >= 0) return {index, {}};
+    if (withoutMenuItem(row.code)) return {-1, {}, row.code};
   }
 
   const simhost::Utf8Conversion converted = simhost::utf8ToWindows1252(text);
