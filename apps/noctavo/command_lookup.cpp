@@ -5,7 +5,6 @@
 
 #include "host/catalogue/captions.h"
 #include "host/catalogue/catalogue.h"
-#include "host/catalogue/command_code.h"
 #include "host/catalogue/kernel_commands.h"
 #include "host/plugin/menu_texts.h"
 #include "simhost/encoding/text_encoding.h"
@@ -27,11 +26,14 @@ std::vector<int> recordsWithCaption(const std::string& wanted, cat::CatalogueSta
   return found;
 }
 
-// A kernel command the catalogue knows that has no menu item: it is reached by
-// having an invocation run its code.
+// Kernel commands that have no menu item of their own by design (not just on
+// this host): they are reached by having an invocation run their code.
+constexpr int32_t kCommandsWithoutMenuItem[] = {109};
+
 bool withoutMenuItem(int32_t code) {
-  return cat::isKernelCode(code) && cat::findRecordIndex(code) < 0 &&
-         !cat::identifierOf(cat::variantOf(code)).empty();
+  for (const int32_t without : kCommandsWithoutMenuItem)
+    if (code == without) return cat::findRecordIndex(code) < 0;
+  return false;
 }
 
 }  // namespace
