@@ -876,7 +876,6 @@ std::string syntaxReason(rapidjson::ParseErrorCode code) {
     case kParseErrorStringEscapeInvalid: return "invalid escape or control character in a text";
     case kParseErrorStringMissQuotationMark: return "a text is not closed";
     case kParseErrorStringInvalidEncoding: return "a text is not valid UTF-8";
-    case kParseErrorNumberTooBig:
     case kParseErrorNumberMissFraction:
     case kParseErrorNumberMissExponent: return "malformed number";
     default: return "malformed JSON";
@@ -972,7 +971,10 @@ Document parse(Stream& stream, size_t total, const std::string& source, Scan&& s
     const std::string reason = offset >= total ? "unexpected end of input"
                                : result.IsError() ? syntaxReason(result.Code())
                                                   : "unexpected text after the end of the document";
-    throw DocumentFileError(source, lineAndColumn(offset, scan), "syntax error: " + reason);
+    // The parser measures every number even when it hands over its digits.
+    const bool tooLarge = result.IsError() && result.Code() == rapidjson::kParseErrorNumberTooBig;
+    throw DocumentFileError(source, lineAndColumn(offset, scan),
+                            tooLarge ? "a number out of range for any field" : "syntax error: " + reason);
   }
   return reader.finish();
 }
