@@ -7,6 +7,7 @@
 // any order) wait for the end of the file. The document is built apart and
 // handed over only when it is complete.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +19,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 // The parser reports its own faults through error codes; its asserts guard
@@ -177,29 +180,83 @@ struct FrameDraft {
 
 class FrameStore {
  public:
+  FrameStore() = default;
+  FrameStore(const FrameStore&) = delete;
+  FrameStore& operator=(const FrameStore&) = delete;
+  ~FrameStore() {
+    for (const Block& block : blocks_) ::munmap(block.data, block.capacity);
+  }
+
   // Keeps `bytes` and returns where: block and offset.
   std::pair<size_t, size_t> keep(std::span<const uint8_t> bytes) {
-    if (blocks_.empty() || used_ + bytes.size() > capacity_) {
-      // Blocks this large come straight from the system and go back to it whole.
-      capacity_ = std::max(kBlockSize, bytes.size());
-      blocks_.emplace_back(new uint8_t[capacity_]);
-      used_ = 0;
+    if (blocks_.empty() || blocks_.back().used + bytes.size() > blocks_.back().capacity) {
+      const size_t capacity = std::max(kBlockSize, (bytes.size() + kHugePage - 1) / kHugePage * kHugePage);
+      void* data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (data == MAP_FAILED) throw std::bad_alloc();
+      // Large pages: a few hundred page faults for the whole score instead of tens of thousands.
+      ::madvise(data, capacity, MADV_HUGEPAGE);
+      blocks_.push_back({static_cast<uint8_t*>(data), capacity, 0});
     }
-    std::memcpy(blocks_.back().get() + used_, bytes.data(), bytes.size());
-    const size_t offset = used_;
-    used_ += bytes.size();
+    Block& block = blocks_.back();
+    std::memcpy(block.data + block.used, bytes.data(), bytes.size());
+    const size_t offset = block.used;
+    block.used += bytes.size();
     return {blocks_.size() - 1, offset};
   }
   std::span<const uint8_t> bytes(const FrameDraft& frame) const {
-    return {blocks_[frame.block].get() + frame.offset, frame.size};
+    return {blocks_[frame.block].data + frame.offset, frame.size};
   }
 
  private:
   static constexpr size_t kBlockSize = size_t{64} << 20;
-  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
-  size_t used_ = 0;
-  size_t capacity_ = 0;
+  static constexpr size_t kHugePage = size_t{2} << 20;
+  struct Block {
+    uint8_t* data;
+    size_t capacity;
+    size_t used;
+  };
+  std::vector<Block> blocks_;
 };
+
+// A text that is not valid UTF-8; the parser's position tells where.
+struct InvalidUtf8 {};
+
+// Whether `text` is valid UTF-8: no stray continuation bytes, no overlong forms,
+// no surrogates, nothing above U+10FFFF. Texts of plain ASCII, nearly all of a
+// document file, are passed eight bytes at a time.
+bool isValidUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* end = p + text.size();
+  while (p < end) {
+    if (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (!(word & 0x8080808080808080ULL)) {
+        p += 8;
+        continue;
+      }
+    }
+    const uint8_t c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    int more = 0;
+    uint32_t code = 0, least = 0;
+    if (c >= 0xC2 && c <= 0xDF) more = 1, code = c & 0x1F, least = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF) more = 2, code = c & 0x0F, least = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4) more = 3, code = c & 0x07, least = 0x10000;
+    else return false;
+    if (end - p <= more) return false;
+    for (int k = 1; k <= more; ++k) {
+      if ((p[k] & 0xC0) != 0x80) return false;
+      code = code << 6 | (p[k] & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    p += more + 1;
+  }
+  return true;
+}
 
 class Reader {
  public:
@@ -211,7 +268,10 @@ class Reader {
   bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
     return scalar({Value::Kind::Number, {text, length}});
   }
-  bool String(const char* text, rapidjson::SizeType length, bool) { return scalar({Value::Kind::Text, {text, length}}); }
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    checkUtf8({text, length});
+    return scalar({Value::Kind::Text, {text, length}});
+  }
   // Numbers arrive as their text (RawNumber) so that any number is read exactly.
   bool Int(int) { return false; }
   bool Uint(unsigned) { return false; }
@@ -219,7 +279,10 @@ class Reader {
   bool Uint64(uint64_t) { return false; }
   bool Double(double) { return false; }
   bool StartObject() { return open(true); }
-  bool Key(const char* text, rapidjson::SizeType length, bool) { return key({text, length}); }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    checkUtf8({text, length});
+    return key({text, length});
+  }
   bool EndObject(rapidjson::SizeType) { return close(0); }
   bool StartArray() { return open(false); }
   bool EndArray(rapidjson::SizeType count) { return close(count); }
@@ -244,6 +307,10 @@ class Reader {
     throw DocumentFileError(source_, placeText(pointer), std::move(reason));
   }
 
+  static void checkUtf8(std::string_view text) {
+    if (!isValidUtf8(text)) throw InvalidUtf8{};
+  }
+
   Level& top() { return levels_[depth_]; }
 
   // The JSON pointer of the value being read: each open container's current item.
@@ -251,8 +318,12 @@ class Reader {
     std::string pointer;
     for (size_t d = 1; d <= depth_; ++d) {
       const Level& level = levels_[d];
-      if (level.isList) pointer += "/" + std::to_string(level.count - 1);
-      else appendSegment(pointer, level.key);
+      if (level.isList) {
+        pointer += '/';
+        pointer += std::to_string(level.count - 1);
+      } else {
+        appendSegment(pointer, level.key);
+      }
     }
     return pointer;
   }
@@ -267,20 +338,26 @@ class Reader {
     return text.find_first_of(".eE") == std::string_view::npos;
   }
 
-  int64_t integerText(std::string_view text, const std::string& place, int64_t min, int64_t max,
-                      std::string_view what) const {
-    if (!isInteger(text)) fail(place, "expected an integer, found the number " + std::string(text));
+  // The number a text of digits gives. The place and the description are made
+  // only for a message: `place` and `what` are texts or functions that make them.
+  template <typename Place, typename What>
+  int64_t integerText(std::string_view text, const Place& place, int64_t min, int64_t max, const What& what) const {
+    auto make = [](const auto& given) -> std::string {
+      if constexpr (std::is_invocable_v<decltype(given)>) return given();
+      else return std::string(given);
+    };
+    if (!isInteger(text)) fail(make(place), "expected an integer, found the number " + std::string(text));
     int64_t number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size() || number < min || number > max)
-      fail(place, std::string(text) + " is out of range for " + std::string(what) + " (" + std::to_string(min) + ".." +
-                      std::to_string(max) + ")");
+      fail(make(place), std::string(text) + " is out of range for " + make(what) + " (" + std::to_string(min) + ".." +
+                            std::to_string(max) + ")");
     return number;
   }
 
   int64_t integer(const Value& value, int64_t min, int64_t max, std::string_view what) const {
     if (value.kind != Value::Kind::Number) fail(here(), "expected an integer, found " + describe(value));
-    return integerText(value.text, here(), min, max, what);
+    return integerText(value.text, [this] { return here(); }, min, max, what);
   }
 
   std::string text(const Value& value) const {
@@ -293,10 +370,12 @@ class Reader {
   }
 
   // A named field's value into a record's bytes.
-  void field(const FieldDesc& desc, std::string_view number, const std::string& place, uint8_t* bytes) const {
+  template <typename Place>
+  void field(const FieldDesc& desc, std::string_view number, const Place& place, uint8_t* bytes) const {
     const IntegerRange range = rangeOf(desc.type);
-    const int64_t value = integerText(number, place, range.min, range.max,
-                                      std::string(range.typeName) + " field '" + std::string(desc.name) + "'");
+    const int64_t value = integerText(number, place, range.min, range.max, [&] {
+      return std::string(range.typeName) + " field '" + std::string(desc.name) + "'";
+    });
     records::writeField(bytes, desc, value);
   }
 
@@ -340,11 +419,11 @@ class Reader {
         if (level.member == kEntryNotes) fail(here(), "expected a list, found " + describe(value));
         if (level.member == kEntryOtherBytes) fail(here(), "expected an object of byte runs, found " + describe(value));
         if (value.kind != Value::Kind::Number) fail(here(), "expected an integer, found " + describe(value));
-        field(ex::kFields[level.member], value.text, here(), frame_.data() + entryOffset_);
+        field(ex::kFields[level.member], value.text, [this] { return here(); }, frame_.data() + entryOffset_);
         break;
       case Ctx::Note:
         if (value.kind != Value::Kind::Number) fail(here(), "expected an integer, found " + describe(value));
-        field(records::exnote::kFields[level.member], value.text, here(), noteBytes());
+        field(records::exnote::kFields[level.member], value.text, [this] { return here(); }, noteBytes());
         break;
     }
     return true;
@@ -953,7 +1032,8 @@ class FileStream {
   int error_ = 0;
 };
 
-constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+// Texts are checked for UTF-8 by the reader (a quicker check than the parser's).
+constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag;
 
 // Parses the whole input into a document; `scan` re-reads the input from its
 // start to place a syntax error.
@@ -961,7 +1041,13 @@ template <typename Stream, typename Scan>
 Document parse(Stream& stream, size_t total, const std::string& source, Scan&& scan) {
   Reader reader(source);
   rapidjson::Reader parser;
-  const rapidjson::ParseResult result = parser.Parse<kParseFlags>(stream, reader);
+  rapidjson::ParseResult result;
+  try {
+    result = parser.Parse<kParseFlags>(stream, reader);
+  } catch (const InvalidUtf8&) {
+    // The parser stands just after the text.
+    throw DocumentFileError(source, lineAndColumn(stream.Tell(), scan), "syntax error: a text is not valid UTF-8");
+  }
   if constexpr (requires { stream.error(); }) {
     if (stream.error()) throw DocumentFileError(source, "", std::string("cannot read: ") + std::strerror(stream.error()));
   }

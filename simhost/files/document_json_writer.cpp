@@ -122,11 +122,11 @@ class Checker {
         const uint8_t* entry = frame.data() + offset;
         const int32_t number = ex::number.get(entry);
         const size_t noteCount = ex::noteCount.get(entry);
-        const std::string at = place + "/entries/" + std::to_string(e);
+        auto at = [&] { return place + "/entries/" + std::to_string(e); };
         if (noteCount > size_t(ex::kMaxNotes))
-          fail(at, "entry " + std::to_string(number) + " claims " + std::to_string(noteCount) + " notes; at most " +
-                       std::to_string(ex::kMaxNotes) + " fit");
-        if (number < 1) fail(at + "/number", "entry numbers start at 1");
+          fail(at(), "entry " + std::to_string(number) + " claims " + std::to_string(noteCount) + " notes; at most " +
+                         std::to_string(ex::kMaxNotes) + " fit");
+        if (number < 1) fail(at() + "/number", "entry numbers start at 1");
         numbers.push_back(uint64_t(uint32_t(number)) << 32 | ordinal++);
       }
     }
