@@ -276,6 +276,26 @@ TEST(DocumentFile, UnreadableFilesAreRefused) {
   }
 }
 
+// Loading reports bytes read of the file's size, saving frames written of all;
+// both end at the whole.
+TEST(DocumentFile, ProgressReachesTheWhole) {
+  TempFolder folder;
+  const std::string text = documentText({});
+  const auto file = folder.write("progress.json", text);
+  std::vector<std::pair<uint64_t, uint64_t>> calls;
+  const Document document =
+      simhost::loadDocument(file, [&](uint64_t done, uint64_t total) { calls.emplace_back(done, total); });
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), std::make_pair(uint64_t(text.size()), uint64_t(text.size())));
+  EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end()));
+
+  calls.clear();
+  simhost::saveDocument(document, folder / "saved.json",
+                        [&](uint64_t done, uint64_t total) { calls.emplace_back(done, total); });
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), std::make_pair(uint64_t(1), uint64_t(1)));
+}
+
 // Members in any order, and the frames in any order, give the same document as
 // the canonical file; the loaded frames keep no trace of the file's order.
 TEST(DocumentFile, MembersAndFramesInAnyOrderLoadTheSameDocument) {
