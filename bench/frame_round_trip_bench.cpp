@@ -54,6 +54,14 @@ double peakRssMiB() {
   return double(usage.ru_maxrss) * 1024.0 / kMiB;  // Linux reports KiB
 }
 
+// CPU time this thread has used (kernel time for its page faults included). On a
+// shared machine the wall clock also counts the time other processes ran.
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 using bench::Edit;
 using bench::PassCount;
 using bench::touchEveryEntry;
@@ -64,7 +72,8 @@ class Fixture {
  public:
   Fixture() {
     const size_t heapBefore = heapInUse();
-    host_ = std::make_unique<simhost::SimHost>(bench::makeLargeScore(shape_));
+    simhost::Document loaded = bench::loadLargeScore(shape_);
+    host_ = std::make_unique<simhost::SimHost>(std::move(loaded));
     host_->document().frame({1, 1, 1});  // builds the frame index, which the host keeps
     hostBytes_ = heapInUse() - heapBefore;
     rawBytes_ = bench::rawRecordBytes(host_->document());
@@ -80,7 +89,23 @@ class Fixture {
           plainSizes_.push_back(frame.size());
           plain_.insert(plain_.end(), frame.begin(), frame.end());
         }
+
+    // The first pass over the frames where the loader put them, before any undo
+    // block gives frames new blocks; the fastest of three copies is its floor.
+    firstCopy_ = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 3; ++i) {
+      const double start = threadCpuSeconds();
+      copyEveryFrameOutAndBack();
+      firstCopy_ = std::min(firstCopy_, threadCpuSeconds() - start);
+    }
+    const double start = threadCpuSeconds();
+    firstPassFailures_ = loadAndSaveEveryFrame(Edit::TouchEveryEntry).failures;
+    firstPass_ = threadCpuSeconds() - start;
   }
+
+  double firstCopy() const { return firstCopy_; }
+  double firstPass() const { return firstPass_; }
+  int64_t firstPassFailures() const { return firstPassFailures_; }
 
   // Every frame loaded, edited, saved and freed, measure by measure and staff by staff.
   PassCount loadAndSaveEveryFrame(Edit edit) { return bench::loadAndSaveEveryFrame(plugin_, shape_, edit); }
@@ -134,6 +159,9 @@ class Fixture {
   Bytes work_;
   size_t hostBytes_ = 0;
   size_t rawBytes_ = 0;
+  double firstCopy_ = 0;
+  double firstPass_ = 0;
+  int64_t firstPassFailures_ = 0;
 };
 
 Fixture& fixture() {
@@ -163,6 +191,22 @@ void add(PassCount& total, const PassCount& pass) {
   total.frames += pass.frames;
   total.bytes += pass.bytes;
   total.failures += pass.failures;
+}
+
+// The first changed pass over the loaded score against the plain copy, both timed
+// once when the score was loaded.
+void BM_FirstPassOverPlainCopy(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+  }
+  if (f.firstPassFailures() != 0) {
+    state.SkipWithError("the host refused FX_ calls during the first pass");
+    return;
+  }
+  state.counters["copy_ms"] = f.firstCopy() * 1000.0;
+  state.counters["first_pass_ms"] = f.firstPass() * 1000.0;
+  state.counters["first_pass_over_copy"] = f.firstPass() / f.firstCopy();
+  setMemoryCounters(state, f);
 }
 
 void BM_PlainCopyOutAndBack(benchmark::State& state) {
@@ -205,14 +249,6 @@ void BM_LoadSaveEveryFrame(benchmark::State& state, Variant variant) {
   setMemoryCounters(state, f);
 }
 
-// CPU time this thread has used (kernel time for its page faults included). On a
-// shared machine the wall clock also counts the time other processes ran.
-double threadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 // Times the plain copy and each load-and-save pass alternately in this process,
 // keeps the fastest of each, and reports their ratios. Alternating keeps a change
 // of machine load from favouring one side.
@@ -249,6 +285,7 @@ void BM_LoadSaveOverPlainCopy(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_FirstPassOverPlainCopy)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyOutAndBack)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadSaveEveryFrame, changed, Variant::Changed)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadSaveEveryFrame, unchanged, Variant::Unchanged)->Unit(benchmark::kMillisecond);
@@ -256,4 +293,4 @@ BENCHMARK_CAPTURE(BM_LoadSaveEveryFrame, changed_in_undo_block, Variant::Changed
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSaveOverPlainCopy)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+

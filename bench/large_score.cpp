@@ -1,10 +1,12 @@
 #include "bench/large_score.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "host/records/layouts.h"
 #include "simhost/document/document_builder.h"
+#include "simhost/files/document_file.h"
 
 namespace bench {
 
@@ -51,6 +53,34 @@ simhost::Document makeLargeScore(const ScoreShape& shape) {
     }
   }
   return std::move(document);
+}
+
+std::filesystem::path largeScoreFile(const ScoreShape& shape) {
+  const char* folder = std::getenv("NOCTAVO_BENCH_DATA");
+  const std::filesystem::path dir = folder && *folder ? folder : "bench-data";
+  const std::filesystem::path file = dir / ("score-" + std::to_string(shape.measures) + "x" + std::to_string(shape.staves) +
+                                            "x" + std::to_string(shape.layers) + "x" +
+                                            std::to_string(shape.entriesPerFrame) + ".json");
+  if (!std::filesystem::exists(file)) {
+    std::filesystem::create_directories(dir);
+    writeLargeScore(shape, file);
+  }
+  return file;
+}
+
+void writeLargeScore(const ScoreShape& shape, const std::filesystem::path& file) {
+  simhost::saveDocument(makeLargeScore(shape), file);
+}
+
+simhost::Document loadLargeScore(const ScoreShape& shape) {
+  const std::filesystem::path file = largeScoreFile(shape);
+  try {
+    return simhost::loadDocument(file);
+  } catch (const simhost::DocumentFileError&) {
+    // A file left by an older generator or a broken run: make it again.
+    writeLargeScore(shape, file);
+    return simhost::loadDocument(file);
+  }
 }
 
 size_t rawRecordBytes(const simhost::Document& document) {

@@ -4,6 +4,7 @@
 // takes a fraction of a second and never dominates a benchmark run.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 #include "simhost/document/document.h"
 
@@ -19,6 +20,15 @@ struct ScoreShape {
 
 // Every measure in 4/4; layer 1 holds single notes, layer 2 two-note chords.
 simhost::Document makeLargeScore(const ScoreShape& shape);
+
+// The score as a document file, made by the document file writer when it is not
+// there yet: NOCTAVO_BENCH_DATA (or bench-data/ in the working folder) holds it.
+std::filesystem::path largeScoreFile(const ScoreShape& shape);
+// Writes the score to `file`.
+void writeLargeScore(const ScoreShape& shape, const std::filesystem::path& file);
+// The score as a command meets it: loaded from its file, so its frames lie in
+// memory where the document file reader puts them.
+simhost::Document loadLargeScore(const ScoreShape& shape);
 
 // The bytes of every record and every entry frame: what the score is worth
 // without any container around it.

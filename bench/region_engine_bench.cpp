@@ -4,9 +4,10 @@
 // per-entry rule for every entry frame, all reaching the replacement host through
 // host::FinaleHost and the host module, as the plug-in reaches Finale.
 //
-// The rule (registered for Join Rests, code 125, for this benchmark) nudges the
-// entries of layer 1 in even measures: a quarter of the score's filled frames
-// change, so the engine must load every frame once and save only those.
+// The rule (registered for Join Rests, code 125, for this benchmark) nudges every
+// entry of every frame: each filled frame changes, so the engine loads every frame
+// once and saves every filled one. The score is loaded from its document file, as
+// a command meets it.
 //
 // Counters:
 //   fx_<Name>_per_frame        FX_ calls of each kind the run made, per entry frame
@@ -17,8 +18,9 @@
 //   changed_frames, visited_frames
 //   engine_ms, bare_pass_ms    (BM_RegionEngineOverBarePass) the fastest engine run
 //                              and the fastest bare load-and-save pass of the frame
-//                              round-trip benchmark, alternately in this process, in
-//                              CPU time of this thread
+//                              round-trip benchmark inside one undo block (as the
+//                              kernel runs), alternately in this process, in CPU
+//                              time of this thread
 //   engine_over_bare_pass      their ratio; target at most 1.5
 #include <benchmark/benchmark.h>
 
@@ -67,13 +69,13 @@ struct RuleLog {
   int64_t changed = 0;  // frames the rule changed
 };
 
-// Nudges every entry of layer 1 in even measures by one EVPU, back and forth from run to run.
-class NudgeEvenMeasures : public kernel::EntryRule {
+// Nudges every entry by one EVPU, back and forth from run to run.
+class NudgeEveryEntry : public kernel::EntryRule {
  public:
-  explicit NudgeEvenMeasures(RuleLog& log) : log_(log) {}
-  bool apply(kernel::TMiscKernel&, const kernel::EntryFrameContext& where, fx::Frame& frame) override {
+  explicit NudgeEveryEntry(RuleLog& log) : log_(log) {}
+  bool apply(kernel::TMiscKernel&, const kernel::EntryFrameContext&, fx::Frame& frame) override {
     ++log_.loaded;
-    if (where.layer != 1 || where.measure % 2 != 0 || frame.count == 0) return false;
+    if (frame.count == 0) return false;
     bench::touchEveryEntry(frame.entries, frame.count);
     ++log_.changed;
     return true;
@@ -142,11 +144,11 @@ using CallCounts = std::array<uint64_t, size_t(fx::FunctionId::Count)>;
 // plug-in build wires it. Built once, before anything is timed.
 class Fixture {
  public:
-  Fixture() : sim_(bench::makeLargeScore(shape_)) {
+  Fixture() : sim_(bench::loadLargeScore(shape_)) {
     sim_.document().frame({1, 1, 1});  // builds the frame index, as the foundation benchmark does
     sim_.activate();
     context_.settings = &settings_;
-    bodies_.setEntryRule(kJoinRestsVariant, [this] { return std::make_unique<NudgeEvenMeasures>(log_); });
+    bodies_.setEntryRule(kJoinRestsVariant, [this] { return std::make_unique<NudgeEveryEntry>(log_); });
     kernel::registerKernel(registry_, [this]() -> kernel::KernelEnvironment& { return environment_; });
     selection_ = wholeScore(shape_);
     sim_.select(selection_);
@@ -161,7 +163,15 @@ class Fixture {
   // The undo history the kernel's block leaves is dropped so that runs do not pile up.
   void dropUndoHistory() { sim_.forgetUndoHistory(); }
 
-  bench::PassCount barePass() { return bench::loadAndSaveEveryFrame(plugin_, shape_, bench::Edit::TouchEveryEntry); }
+  // The bare pass inside one undo block, as the kernel runs its engine.
+  bench::PassCount barePassInUndoBlock() {
+    bench::PassCount count;
+    if (!plugin_.StartFinaleEdit("Benchmark pass")) ++count.failures;
+    const bench::PassCount pass = bench::loadAndSaveEveryFrame(plugin_, shape_, bench::Edit::TouchEveryEntry);
+    if (!plugin_.EndFinaleEdit()) ++count.failures;
+    count.failures += pass.failures;
+    return count;
+  }
 
   CallCounts calls() const {
     CallCounts counts{};
@@ -277,8 +287,9 @@ void BM_RegionEngineOverBarePass(benchmark::State& state) {
       ++runs;
       f.dropUndoHistory();
       start = threadCpuSeconds();
-      bareFailures += f.barePass().failures;
+      bareFailures += f.barePassInUndoBlock().failures;
       bare = std::min(bare, threadCpuSeconds() - start);
+      f.dropUndoHistory();
     }
   }
   // The bare pass flips measure 2 as well, once per repetition.

@@ -11,11 +11,16 @@
 namespace simhost {
 
 const Bytes* Document::record(const RecordKey& key) const {
+  if (lastRecord_.bytes && lastRecord_.key == key) return lastRecord_.bytes;
   auto it = records_.find(key);
-  return it == records_.end() ? nullptr : &it->second;
+  if (it == records_.end()) return nullptr;
+  lastRecord_.bytes = &it->second;
+  lastRecord_.key = key;
+  return lastRecord_.bytes;
 }
 
 void Document::setRecord(const RecordKey& key, Bytes bytes) {
+  lastRecord_.bytes = nullptr;
   auto it = records_.find(key);
   if (recording_) {
     Change change;
@@ -31,6 +36,7 @@ void Document::setRecord(const RecordKey& key, Bytes bytes) {
 }
 
 bool Document::eraseRecord(const RecordKey& key) {
+  lastRecord_.bytes = nullptr;
   auto it = records_.find(key);
   if (it == records_.end()) return false;
   if (recording_) {

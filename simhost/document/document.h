@@ -115,7 +115,22 @@ class Document {
   // A copy of `entries` in a recycled block when there is one.
   Bytes blockHolding(std::span<const uint8_t> entries);
 
+  // The record found last: a pass over frames asks for its measure's record at
+  // every frame. Points into records_, so a copied or moved document starts
+  // without it, and every change to records_ forgets it.
+  struct LastRecord {
+    const Bytes* bytes = nullptr;
+    RecordKey key;
+    LastRecord() = default;
+    LastRecord(const LastRecord&) {}
+    LastRecord& operator=(const LastRecord&) {
+      bytes = nullptr;
+      return *this;
+    }
+  };
+
   std::map<RecordKey, Bytes> records_;
+  mutable LastRecord lastRecord_;
   std::map<FrameKey, Bytes> frames_;
   mutable FrameIndex frameIndex_;  // fast frame lookup; rebuilt after copies
   std::vector<Staff> staves_;

@@ -1,5 +1,8 @@
-// Document files on disk: reading a file, and replacing a file safely.
+// Document files on disk: replacing a file safely. Reading is in
+// document_json_reader.cpp.
 #include "simhost/files/document_file.h"
+
+#include "simhost/files/document_json_common.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace simhost {
@@ -25,34 +26,26 @@ namespace {
   throw DocumentFileError(file.string(), "", "not saved: " + reason + ": " + std::strerror(error));
 }
 
-bool writeAll(int fd, const std::string& text) {
+// A failed write while the text is made; the save removes its temporary file.
+struct WriteFailed {
+  int error;
+};
+
+void writeAll(int fd, std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) throw WriteFailed{n < 0 ? errno : ENOSPC};
     done += size_t(n);
   }
-  return true;
 }
 
 }  // namespace
 
-Document loadDocument(const std::filesystem::path& file) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(file, ignored))
-    throw DocumentFileError(file.string(), "", "cannot read: it is a folder, not a document file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DocumentFileError(file.string(), "", std::string("cannot read: ") + std::strerror(errno));
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw DocumentFileError(file.string(), "", "cannot read: the file could not be read to its end");
-  return documentFromJson(content.str(), file.string());
-}
-
-void saveDocument(const Document& document, const std::filesystem::path& file) {
+void saveDocument(const Document& document, const std::filesystem::path& file, const FileProgress& progress) {
   if (!file.has_filename()) throw DocumentFileError(file.string(), "", "not saved: the name is a folder, not a file");
-  const std::string text = documentToJson(document, file.string());
+  document_json::checkSavable(document, file.string());
 
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   std::filesystem::path temporary;
@@ -68,8 +61,22 @@ void saveDocument(const Document& document, const std::filesystem::path& file) {
   struct stat existing {};
   if (::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
 
-  const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-  const int writeError = errno;
+  bool written = true;
+  int writeError = 0;
+  try {
+    document_json::writeCanonical(document, [fd](std::string_view piece) { writeAll(fd, piece); }, progress);
+    if (::fsync(fd) != 0) {
+      written = false;
+      writeError = errno;
+    }
+  } catch (const WriteFailed& failure) {
+    written = false;
+    writeError = failure.error;
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
   if (::close(fd) != 0 || !written) {
     const int error = written ? errno : writeError;
     ::unlink(temporary.c_str());

@@ -4,7 +4,9 @@
 // grouped by staff, measure and layer. Saving writes the canonical form, so a
 // canonical file loads and saves back byte for byte. docs/document-format.md
 // describes the format.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,8 +30,14 @@ class DocumentFileError : public std::runtime_error {
   std::string reason_;
 };
 
-// Reads a document file. A damaged file throws DocumentFileError and yields nothing.
-Document loadDocument(const std::filesystem::path& file);
+// Called now and then while a file is read or written, with the work done so far
+// and the whole: bytes of the file when loading, frames when saving.
+using FileProgress = std::function<void(uint64_t done, uint64_t total)>;
+
+// Reads a document file, streaming: the file is never held whole in memory. A
+// damaged file throws DocumentFileError and yields nothing; so does anything but
+// a regular file (a device could give bytes without end).
+Document loadDocument(const std::filesystem::path& file, const FileProgress& progress = {});
 // Reads a document from JSON text; `source` names the text in messages.
 Document documentFromJson(std::string_view text, const std::string& source);
 
@@ -40,6 +48,8 @@ std::string documentToJson(const Document& document, const std::string& source);
 // Writes the document to a temporary file next to `file` and renames it over
 // `file`, so that a failed save leaves the old file as it was. Throws
 // DocumentFileError with the reason.
-void saveDocument(const Document& document, const std::filesystem::path& file);
+// The text is written in pieces as it is made, never held whole; the document is
+// checked before the temporary file is made.
+void saveDocument(const Document& document, const std::filesystem::path& file, const FileProgress& progress = {});
 
 }  // namespace simhost

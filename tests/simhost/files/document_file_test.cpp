@@ -187,6 +187,40 @@ std::vector<DamagedCase> damagedCases() {
        "/records/1/fields/time", "unknown field 'time'"},
       {"other bytes not hex", documentText({.records = R"([{"tag": "SOMS", "key1": 1, "otherBytes": {"12": "0g"}}])"}),
        "/records/0/otherBytes/12", "'g' is not a hex digit"},
+      // Numbers beyond any field's range, and beyond what a double holds, are
+      // refused where they stand (a number like 1e999 once ended the program).
+      {"number beyond a double", documentText({.frames = oneEntryFrame(R"({"number": 1, "duration": 1e999})")}),
+       "line 5, column 89", "a number out of range for any field"},
+      {"measure count beyond a double", documentText({.measureCount = "-1e999"}), "line 3, column 17",
+       "a number out of range for any field"},
+      {"exponent within a double", documentText({.frames = oneEntryFrame(R"({"number": 1, "duration": 1e300})")}),
+       "/frames/0/entries/0/duration", "expected an integer, found the number 1e300"},
+      {"integer beyond 64 bits", documentText({.records = R"([{"tag": "SOMS", "key1": 123456789012345678901234567890}])"}),
+       "/records/0/key1", "123456789012345678901234567890 is out of range for a record key"},
+      {"record size beyond 64 bits",
+       documentText({.records = R"([{"tag": "txbl", "key1": 1, "size": 99999999999999999999}])"}), "/records/0/size",
+       "99999999999999999999 is out of range for a 'txbl' record size"},
+      {"member given twice", documentText({.frames = oneEntryFrame(R"({"number": 1, "number": 2})")}),
+       "/frames/0/entries/0/number", "the member 'number' is given twice"},
+      {"field given twice", documentText({.records = R"([{"tag": "SOMS", "key1": 1, "fields": {"beats": 4, "beats": 3}}])"}),
+       "/records/0/fields/beats", "the member 'beats' is given twice"},
+      {"text after the document", documentText({}) + "{}", "line 8", "syntax error: unexpected text after the end"},
+      {"zero byte after the document", documentText({}) + std::string(1, '\0') + "{}", "line 8",
+       "syntax error: unexpected text after the end"},
+      {"list at the top", "[]", "top level", "expected an object, found a list"},
+      {"lists nested without end", std::string(100000, '['), "top level", "expected an object, found a list"},
+      {"objects nested in a field",
+       documentText({.frames = oneEntryFrame(R"({"number": 1, "duration": {"a": {"b": {}}}})")}),
+       "/frames/0/entries/0/duration", "expected an integer, found an object"},
+      // Members may come in any order: checks that need a later part wait for it.
+      {"frame of an unknown measure before the measure count",
+       R"({"frames": [{"staff": 1, "measure": 3, "layer": 1, "entries": [{"number": 1}]}], "staves": [{"id": 1, "name": "A"}],
+           "records": [{"tag": "SOMS", "key1": 1}], "measureCount": 1, "format": "noctavo-document", "version": 1})",
+       "/frames/0/measure", "measure 3 does not exist (the document has 1 measures)"},
+      {"measure record before the measure count",
+       R"({"records": [{"tag": "SOMS", "key1": 2}], "measureCount": 1, "staves": [], "frames": [],
+           "format": "noctavo-document", "version": 1})",
+       "/records/0/key1", "measure 2 does not exist"},
       {"other bytes over a used note slot",
        documentText({.frames = oneEntryFrame(R"({"number": 1, "notes": [{"displacement": 1}], "otherBytes": {"30": "ff"}})")}),
        "/frames/0/entries/0/otherBytes/30", "byte 30 belongs to a named field"},
@@ -231,6 +265,56 @@ TEST(DocumentFile, UnreadableFilesAreRefused) {
   } catch (const DocumentFileError& error) {
     EXPECT_THAT(error.what(), HasSubstr("it is a folder"));
   }
+  // A device gives bytes without end; only regular files are read.
+  for (const char* device : {"/dev/zero", "/dev/null"}) {
+    try {
+      simhost::loadDocument(device);
+      ADD_FAILURE() << "loaded " << device;
+    } catch (const DocumentFileError& error) {
+      EXPECT_THAT(error.what(), HasSubstr("it is not a regular file")) << device;
+    }
+  }
+}
+
+// Loading reports bytes read of the file's size, saving frames written of all;
+// both end at the whole.
+TEST(DocumentFile, ProgressReachesTheWhole) {
+  TempFolder folder;
+  const std::string text = documentText({});
+  const auto file = folder.write("progress.json", text);
+  std::vector<std::pair<uint64_t, uint64_t>> calls;
+  const Document document =
+      simhost::loadDocument(file, [&](uint64_t done, uint64_t total) { calls.emplace_back(done, total); });
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), std::make_pair(uint64_t(text.size()), uint64_t(text.size())));
+  EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end()));
+
+  calls.clear();
+  simhost::saveDocument(document, folder / "saved.json",
+                        [&](uint64_t done, uint64_t total) { calls.emplace_back(done, total); });
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), std::make_pair(uint64_t(1), uint64_t(1)));
+}
+
+// Members in any order, and the frames in any order, give the same document as
+// the canonical file; the loaded frames keep no trace of the file's order.
+TEST(DocumentFile, MembersAndFramesInAnyOrderLoadTheSameDocument) {
+  TempFolder folder;
+  const auto canonical = folder.write("canonical.json", documentText({
+      .staves = R"([{"id": 1, "name": "Flute"}, {"id": 2, "name": "Piano"}])",
+      .frames = R"([{"staff": 1, "measure": 1, "layer": 1, "entries": [{"number": 1}, {"number": 2}]},
+                    {"staff": 2, "measure": 1, "layer": 1, "entries": [{"number": 3}]}])"}));
+  const auto shuffled = folder.write("shuffled.json", R"({
+    "frames": [{"entries": [{"number": 3}], "layer": 1, "measure": 1, "staff": 2},
+               {"staff": 1, "entries": [{"number": 1}, {"number": 2}], "measure": 1, "layer": 1}],
+    "records": [{"key1": 1, "fields": {"beatDuration": 1024, "beats": 4}, "tag": "SOMS"}],
+    "measureCount": 1,
+    "staves": [{"name": "Flute", "id": 1}, {"id": 2, "name": "Piano"}],
+    "version": 1, "format": "noctavo-document"})");
+  const Document expected = simhost::loadDocument(canonical);
+  EXPECT_TRUE(simhost::loadDocument(shuffled) == expected);
+  EXPECT_EQ(simhost::documentToJson(simhost::loadDocument(shuffled), "shuffled"),
+            simhost::documentToJson(expected, "canonical"));
 }
 
 // A document with everything the format must carry without loss: text with
