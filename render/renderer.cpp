@@ -926,7 +926,7 @@ std::optional<std::string> renderBeforeAfter(const Document& before, const Docum
   RenderOptions second = options;
   second.changed = changedItems(before, after);
   double offset = 0;
-  double width = kPageWidth;
+  double right = 0;
   const Document* versions[] = {&before, &after};
   const RenderOptions* settings[] = {&first, &second};
   const char* labels[] = {"Before", "After"};
@@ -943,9 +943,10 @@ std::optional<std::string> renderBeforeAfter(const Document& before, const Docum
     for (const SystemPlace& system : page.systems)
       bottom = std::max<double>(bottom, system.staffTops.empty() ? system.top : system.staffTops.back() + 96);
     offset += bottom + 144;
-    width = std::max<double>(width, page.width);
+    for (const SystemPlace& system : page.systems) right = std::max<double>(right, system.right());
   }
-  return canvas.finish(width, offset);
+  // As wide as the music: the selection is usually a few measures.
+  return canvas.finish(right + kMargin, offset);
 }
 
 }  // namespace render
