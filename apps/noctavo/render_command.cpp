@@ -92,6 +92,13 @@ int runRender(std::span<const std::string> arguments, std::ostream& out, std::os
     err << "noctavo render: " << failure.what() << "\n";
     return kExitBadInput;
   }
+  const int32_t staves = int32_t(loaded.staves().size());
+  if ((options.measures && options.measures->first > loaded.measureCount()) ||
+      (options.slots && options.slots->first > staves)) {
+    err << "noctavo render: the selection does not fit the document (" << loaded.measureCount() << " measures, "
+        << staves << " staves)\n";
+    return kExitBadInput;
+  }
   std::string error;
   const auto result = render::renderPage(loaded, options, error);
   if (!result) {

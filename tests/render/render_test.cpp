@@ -219,6 +219,37 @@ TEST(Renderer, BeforeAndAfterHighlightsWhatChanged) {
   EXPECT_TRUE(barIsRed(second, svg->size()));
 }
 
+TEST(RenderCommand, WritesTheFileOrSaysWhyNot) {
+  const std::string source = std::string(NOCTAVO_SOURCE_DIR) + "/examples/dynamics.json";
+  testing_support::TempFolder folder;
+  const std::string svg = (folder / "page.svg").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;  // on stdout for success, else on stderr
+  };
+  const Case cases[] = {
+      {{"render", source, "--select", "1-2,2", "-o", svg}, 0, "page 1 of 1 written to " + svg + "\n"},
+      {{"render", source, "--page", "2", "-o", svg}, 2, "noctavo render: the document has 1 page(s); there is no page 2\n"},
+      {{"render", source, "--select", "30-40", "-o", svg}, 2,
+       "noctavo render: the selection does not fit the document (10 measures, 2 staves)\n"},
+      {{"render", source, "--select", "4-2", "-o", svg}, 2,
+       "noctavo render: '4-2' is no selection (measures M1-M2, optionally staves S1-S2 after a comma)\n"},
+      {{"render", source}, 2, "noctavo render: expected a document and -o FILE\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const auto run = cli_testing::runNoctavo(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE((c.status == 0 ? run.out : run.err).starts_with(c.message)) << run.out << run.err;
+  }
+  // The first case drew staff 2 only, measures 1 and 2.
+  std::ifstream in(svg);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(ofClass(itemsOf(text), "barline").size(), 2u);
+  EXPECT_EQ(ofClass(itemsOf(text), "staff-line").size(), 5u);
+}
+
 // Pictures of the examples, under the build folder for a person to open.
 TEST(Renderer, WritesPicturesOfTheExamples) {
   const std::filesystem::path folder = std::filesystem::path(NOCTAVO_BINARY_DIR) / "render-examples";
