@@ -15,6 +15,8 @@
 #include "apps/noctavo/session_arguments.h"
 #include "host/catalogue/catalogue.h"
 #include "host/plugin/version_year.h"
+#include "render/raster.h"
+#include "render/renderer.h"
 #include "simhost/files/document_file.h"
 #include "simhost/session/finale_session.h"
 #include "simhost/system/settings_stores.h"
@@ -26,7 +28,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: noctavo run DOC --command IDENTIFIER|CAPTION|CODE [--select M1-M2[,S1-S2]] [--shift]\n"
     "                       [--answers FILE] [--registry FILE] [--lang en|de|it|fr] [--finale-version N]\n"
-    "                       [-o OUT]\n";
+    "                       [-o OUT] [--before-after FILE.png|FILE.svg|FILE.pdf]\n";
 
 struct Range {
   int32_t first = 0;
@@ -42,6 +44,7 @@ struct RunArguments {
   std::optional<std::string> output;
   std::optional<std::string> answers;
   std::optional<std::string> registry;
+  std::optional<std::string> beforeAfter;  // picture of the selected measures before and after
   SessionArguments session;
 };
 
@@ -74,7 +77,7 @@ std::optional<RunArguments> parse(std::span<const std::string> arguments, std::s
     const std::string& argument = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
     if (argument == "--command" || argument == "--select" || argument == "-o" || argument == "--answers" ||
-        argument == "--registry") {
+        argument == "--registry" || argument == "--before-after") {
       if (!hasValue) {
         error = argument + " needs a value";
         return std::nullopt;
@@ -88,6 +91,8 @@ std::optional<RunArguments> parse(std::span<const std::string> arguments, std::s
         run.answers = value;
       } else if (argument == "--registry") {
         run.registry = value;
+      } else if (argument == "--before-after") {
+        run.beforeAfter = value;
       } else {
         const size_t comma = value.find(',');
         run.measures = rangeFrom(std::string_view(value).substr(0, comma));
@@ -189,6 +194,8 @@ int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostre
     }
   }
 
+  std::optional<simhost::Document> before;
+  if (run->beforeAfter) before = document;
   simhost::FinaleSession finale({number, run->session.language, true, registry.get()}, std::move(document));
   for (ScriptedDialog& dialog : answers) finale.ui().answer(std::move(dialog.match), std::move(dialog.actions));
   if (run->measures) {
@@ -236,6 +243,20 @@ int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostre
     status = kExitFailed;
   } else if (finale.finale().lastResult() != 1) {
     status = kExitFailed;
+  }
+
+  if (before) {
+    render::RenderOptions options;
+    if (run->measures) options.measures = render::Range{run->measures->first, run->measures->last};
+    if (run->staves) options.slots = render::Range{run->staves->first, run->staves->last};
+    std::string error;
+    const std::optional<std::string> picture = render::renderBeforeAfter(*before, finale.host().document(), options, error);
+    if (!picture || !render::writePicture(*picture, *run->beforeAfter, error)) {
+      err << "noctavo run: " << error << "\n";
+      status = kExitFailed;
+    } else {
+      out << "before and after: " << *run->beforeAfter << "\n";
+    }
   }
 
   if (run->output) {

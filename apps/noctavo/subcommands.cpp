@@ -8,8 +8,10 @@ constexpr Subcommand kSubcommands[] = {
     {"dialog", "CODE [--lang de] --html FILE", "Draws a command's options dialog as an HTML page.", runDialog},
     {"menu", "[--lang en|de|it|fr] [--finale-version N]",
      "Starts the plug-in in the replacement Finale and prints its product menu.", runMenu},
-    {"run", "DOC --command CAPTION|CODE [--select M1-M2[,S1-S2]] [--shift] [--lang L] [--finale-version N] [-o OUT]",
+    {"run", "DOC --command CAPTION|CODE [--select M1-M2[,S1-S2]] [--shift] [--lang L] [--finale-version N] [-o OUT] [--before-after FILE]",
      "Runs one product menu command on a document and saves the result.", runRun},
+    {"render", "DOC [--select M1-M2[,S1-S2]] [--page N] [--layers] -o FILE.svg|FILE.png|FILE.pdf",
+     "Draws a page of a document as engraved music.", runRender},
 };
 }  // namespace
 

@@ -1,0 +1,278 @@
+// The renderer draws each item where the document's records put it: checked by
+// reading the SVG it writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host/records/layouts.h"
+#include "render/raster.h"
+#include "render/renderer.h"
+#include "simhost/document/document_builder.h"
+#include "simhost/files/document_file.h"
+#include "tests/apps/cli_runner.h"
+#include "tests/simhost/temp_folder.h"
+
+namespace {
+
+using simhost::DocumentBuilder;
+
+struct Item {
+  std::string cls;
+  std::string id;
+  double x = 0;
+  double y = 0;
+};
+
+// Every <use> (glyph, placed by translate) and <line> (its first end) with a class.
+std::vector<Item> itemsOf(const std::string& svg) {
+  std::vector<Item> items;
+  static const std::regex use(R"re(<(?:use|g) class="([^"]+)"(?: data-id="([^"]*)")?[^>]*transform="translate\(([-0-9.]+) ([-0-9.]+)\))re");
+  static const std::regex line(R"re(<line class="([^"]+)"(?: data-id="([^"]*)")? x1="([-0-9.]+)" y1="([-0-9.]+)")re");
+  for (const std::regex* pattern : {&use, &line})
+    for (std::sregex_iterator it(svg.begin(), svg.end(), *pattern), end; it != end; ++it)
+      items.push_back({(*it)[1], (*it)[2], std::stod((*it)[3]), std::stod((*it)[4])});
+  return items;
+}
+
+std::vector<Item> ofClass(const std::vector<Item>& items, const std::string& cls, const std::string& id = "") {
+  std::vector<Item> found;
+  for (const Item& item : items)
+    if (item.cls == cls && (id.empty() || item.id == id)) found.push_back(item);
+  return found;
+}
+
+std::string svgOf(const simhost::Document& document, render::RenderOptions options = {}) {
+  std::string error;
+  const auto result = render::renderPage(document, options, error);
+  EXPECT_TRUE(result) << error;
+  return result ? result->svg : std::string();
+}
+
+// One staff, measure 1 spread by its width (300), measure 2 by a beat chart;
+// a note-attached and a measure-attached dynamic.
+simhost::Document smallScore() {
+  DocumentBuilder b;
+  b.staff(1, "Fl\xF6te").measures(2).font(0, "Maestro").expressionDefinition(1, "p", 0, 24)
+      .expressionDefinition(2, "f", 0, 24);
+  b.measureWidth(1, 300).positioning(2, simhost::kBeatChartPositioning)
+      .beatChart(2, {{0, 30}, {1024, 100}, {2048, 160}, {3072, 230}}, 280);
+  b.voice(1, 1).note(simhost::kQuarter, 0).note(simhost::kQuarter, 4).expression(1, -10, -50).chord(
+      simhost::kHalf, {2, 4});
+  b.voice(1, 2).note(simhost::kQuarter, 7).rest(simhost::kQuarter).note(simhost::kQuarter, 8).note(
+      simhost::kQuarter, -2);
+  b.measureExpression(1, 2, 2048, 2, -140, 6);
+  return b.build();
+}
+
+constexpr double kPoint = 4;  // EVPU
+
+TEST(Renderer, DrawsEachItemWhereTheRecordsPutIt) {
+  const std::vector<Item> items = itemsOf(svgOf(smallScore()));
+  const auto bars = ofClass(items, "barline");
+  ASSERT_EQ(bars.size(), 2u);
+  const auto lines = ofClass(items, "staff-line");
+  ASSERT_EQ(lines.size(), 5u);
+  const double top = lines.front().y;
+  const double bar1 = bars[0].x, bar2 = bars[1].x;
+  EXPECT_NEAR(bars[0].y, top, 0.01);
+  // Measure 1 is 300 EVPU wide; measure 2 ends at its chart's barline.
+  const double left1 = bar1 - 300, left2 = bar1;
+  EXPECT_NEAR(bar2 - bar1, 280, 0.01);
+
+  // Heights: middle C (displacement 0 in C major, treble clef) lies 10 steps of 12 EVPU below the top line.
+  auto yOfStep = [&](int displacement) { return top + 12 * (10 - displacement); };
+  struct Head {
+    const char* entry;
+    double x;
+    int displacement;
+  };
+  // Measure 1: 24 EVPU in, then evenly over 300 - 48 EVPU by time; measure 2: the chart's positions.
+  const Head heads[] = {{"e1", left1 + 24, 0},  {"e2", left1 + 24 + 63, 4},  {"e3", left1 + 24 + 126, 2},
+                        {"e3", left1 + 24 + 126, 4}, {"e4", left2 + 30, 7},   {"e6", left2 + 160, 8},
+                        {"e7", left2 + 230, -2}};
+  for (const Head& head : heads) {
+    SCOPED_TRACE(head.entry);
+    bool found = false;
+    for (const Item& item : ofClass(items, "notehead", head.entry))
+      if (std::abs(item.y - yOfStep(head.displacement)) <= kPoint) {
+        EXPECT_NEAR(item.x, head.x, kPoint);
+        found = true;
+      }
+    EXPECT_TRUE(found) << "no notehead at step " << head.displacement;
+  }
+  const auto rests = ofClass(items, "rest", "e5");
+  ASSERT_EQ(rests.size(), 1u);
+  EXPECT_NEAR(rests[0].x, left2 + 100, kPoint);
+
+  // The treble clef curls around the G line, the second line from the bottom.
+  const auto clefs = ofClass(items, "clef");
+  ASSERT_EQ(clefs.size(), 1u);
+  EXPECT_NEAR(clefs[0].y, top + 72, kPoint);
+  EXPECT_LT(clefs[0].x, left1);
+
+  // The note-attached p: 10 EVPU left of entry 2, 50 below its note (G4, 72 below the top line).
+  const auto piano = ofClass(items, "expression", "edED:2:0:0");
+  ASSERT_EQ(piano.size(), 1u);
+  EXPECT_NEAR(piano[0].x, left1 + 87 - 10, kPoint);
+  EXPECT_NEAR(piano[0].y, top + 72 + 50, kPoint);
+  // The measure-attached f: at beat 3 on the chart (160) plus 6, 140 below the top line.
+  const auto forte = ofClass(items, "expression", "otDY:2:0:0");
+  ASSERT_EQ(forte.size(), 1u);
+  EXPECT_NEAR(forte[0].x, left2 + 160 + 6, kPoint);
+  EXPECT_NEAR(forte[0].y, top + 140, kPoint);
+}
+
+TEST(Renderer, DrawsTheStaffNameWithItsGermanLettersAsOutlines) {
+  const std::string svg = svgOf(smallScore());
+  EXPECT_NE(svg.find("class=\"staff-name\""), std::string::npos);
+  EXPECT_EQ(svg.find("<text"), std::string::npos) << "letters are outlines, not text that needs a font";
+  EXPECT_EQ(svg.find("missing-glyph"), std::string::npos);
+}
+
+TEST(Renderer, MarksWhatItDoesNotUnderstandAndListsItOnce) {
+  simhost::Document document = smallScore();
+  document.setRecord({records::makeTag("otZZ"), 1, 0, 0}, simhost::Bytes(12, 0));
+  document.setRecord({records::makeTag("otZZ"), 2, 0, 0}, simhost::Bytes(12, 0));
+  // An articulation whose character the music-font table does not know.
+  simhost::Bytes definition(records::articulation_definition::kSize, 0);
+  records::articulation_definition::character.set(definition.data(), 0x7F);
+  document.setRecord({records::articulation_definition::kTag, 1, 0, 0}, definition);
+  simhost::Bytes articulation(records::articulation::kSize, 0);
+  records::articulation::definition.set(articulation.data(), 1);
+  document.setRecord({records::articulation::kTag, 1, 0, 0}, articulation);
+
+  std::string error;
+  const auto result = render::renderPage(document, {}, error);
+  ASSERT_TRUE(result) << error;
+  EXPECT_EQ(result->notUnderstood, std::vector<std::string>{"otZZ"});
+  EXPECT_NE(result->svg.find("class=\"unknown\" data-id=\"otZZ:1:0:0\""), std::string::npos);
+  EXPECT_NE(result->svg.find("class=\"unknown\" data-id=\"otZZ:2:0:0\""), std::string::npos);
+  EXPECT_NE(result->svg.find("class=\"missing-glyph\" data-id=\"edAR:1:0:0\""), std::string::npos);
+}
+
+TEST(Renderer, RefusesAPageTheDocumentDoesNotHave) {
+  std::string error;
+  render::RenderOptions options;
+  options.page = 3;
+  EXPECT_FALSE(render::renderPage(smallScore(), options, error));
+  EXPECT_EQ(error, "the document has 1 page(s); there is no page 3");
+}
+
+TEST(Renderer, SpacingCommandMovesTheBarLinesByTheWidthItAdded) {
+  const std::string source = std::string(NOCTAVO_SOURCE_DIR) + "/examples/sonatina-charted.json";
+  testing_support::TempFolder folder;
+  const std::string expanded = (folder / "expanded.json").string();
+  const auto run = cli_testing::runNoctavo(
+      {"run", source, "--command", "Expand", "--select", "2-4", "--shift", "-o", expanded});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const simhost::Document before = simhost::loadDocument(source);
+  const simhost::Document after = simhost::loadDocument(expanded);
+  render::RenderOptions firstLine;
+  firstLine.measures = render::Range{1, 5};
+  const auto barsBefore = ofClass(itemsOf(svgOf(before, firstLine)), "barline");
+  const auto barsAfter = ofClass(itemsOf(svgOf(after, firstLine)), "barline");
+  ASSERT_EQ(barsBefore.size(), barsAfter.size());
+  // Each bar line moves by what the command added to its measure and those before it.
+  std::map<std::string, double> added;
+  double sum = 0;
+  for (int32_t measure = 1; measure <= 5; ++measure) {
+    sum += render::measureWidth(after, measure) - render::measureWidth(before, measure);
+    added[render::measureItem(measure)] = sum;
+  }
+  EXPECT_EQ(added["m1"], 0);
+  EXPECT_EQ(added["m4"], 60) << "Expand by 20 on measures 2-4";
+  for (size_t i = 0; i < barsBefore.size(); ++i) {
+    SCOPED_TRACE(barsBefore[i].id);
+    ASSERT_EQ(barsBefore[i].id, barsAfter[i].id);
+    EXPECT_NEAR(barsAfter[i].x - barsBefore[i].x, added[barsBefore[i].id], 0.01);
+  }
+}
+
+TEST(Renderer, BeforeAndAfterHighlightsWhatChanged) {
+  const simhost::Document before = smallScore();
+  simhost::Document after = before;
+  simhost::Bytes measure = *after.record({records::measure::kTag, 1, 0, 0});
+  records::measure::width.set(measure.data(), 340);
+  after.setRecord({records::measure::kTag, 1, 0, 0}, measure);
+  const std::set<std::string> items = render::changedItems(before, after);
+  EXPECT_EQ(items, (std::set<std::string>{"SOMS:1:0:0", "m1"}));
+  std::string error;
+  const auto svg = render::renderBeforeAfter(before, after, {}, error);
+  ASSERT_TRUE(svg) << error;
+  EXPECT_NE(svg->find("data-version=\"Before\""), std::string::npos);
+  EXPECT_NE(svg->find("data-version=\"After\""), std::string::npos);
+  // The moved bar line is red in the second picture only.
+  const size_t second = svg->find("data-version=\"After\"");
+  const std::string redBar = "class=\"barline\" data-id=\"m1\"";
+  auto barIsRed = [&](size_t from, size_t to) {
+    const size_t at = svg->find(redBar, from);
+    return at < to && svg->substr(at, svg->find('>', at) - at).find("stroke=\"#d01c1c\"") != std::string::npos;
+  };
+  ASSERT_NE(svg->find(redBar), std::string::npos);
+  EXPECT_FALSE(barIsRed(0, second));
+  EXPECT_TRUE(barIsRed(second, svg->size()));
+}
+
+TEST(RenderCommand, WritesTheFileOrSaysWhyNot) {
+  const std::string source = std::string(NOCTAVO_SOURCE_DIR) + "/examples/dynamics.json";
+  testing_support::TempFolder folder;
+  const std::string svg = (folder / "page.svg").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;  // on stdout for success, else on stderr
+  };
+  const Case cases[] = {
+      {{"render", source, "--select", "1-2,2", "-o", svg}, 0, "page 1 of 1 written to " + svg + "\n"},
+      {{"render", source, "--page", "2", "-o", svg}, 2, "noctavo render: the document has 1 page(s); there is no page 2\n"},
+      {{"render", source, "--select", "30-40", "-o", svg}, 2,
+       "noctavo render: the selection does not fit the document (10 measures, 2 staves)\n"},
+      {{"render", source, "--select", "4-2", "-o", svg}, 2,
+       "noctavo render: '4-2' is no selection (measures M1-M2, optionally staves S1-S2 after a comma)\n"},
+      {{"render", source}, 2, "noctavo render: expected a document and -o FILE\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const auto run = cli_testing::runNoctavo(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE((c.status == 0 ? run.out : run.err).starts_with(c.message)) << run.out << run.err;
+  }
+  // The first case drew staff 2 only, measures 1 and 2.
+  std::ifstream in(svg);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(ofClass(itemsOf(text), "barline").size(), 2u);
+  EXPECT_EQ(ofClass(itemsOf(text), "staff-line").size(), 5u);
+}
+
+// Pictures of the examples, under the build folder for a person to open.
+TEST(Renderer, WritesPicturesOfTheExamples) {
+  const std::filesystem::path folder = std::filesystem::path(NOCTAVO_BINARY_DIR) / "render-examples";
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"sonatina", "sonatina-charted", "dynamics"}) {
+    SCOPED_TRACE(name);
+    const simhost::Document document =
+        simhost::loadDocument(std::string(NOCTAVO_SOURCE_DIR) + "/examples/" + name + ".json");
+    std::string error;
+    const auto result = render::renderPage(document, {}, error);
+    ASSERT_TRUE(result) << error;
+    EXPECT_TRUE(result->notUnderstood.empty());
+    EXPECT_EQ(result->svg.find("missing-glyph"), std::string::npos);
+    for (const char* ending : {".png", ".pdf"}) {
+      const std::filesystem::path file = folder / (std::string(name) + ending);
+      ASSERT_TRUE(render::writePicture(result->svg, file.string(), error)) << error;
+      std::ifstream in(file, std::ios::binary);
+      std::string head(4, '\0');
+      in.read(head.data(), 4);
+      EXPECT_EQ(head, std::string(ending) == ".png" ? std::string("\x89PNG") : std::string("%PDF"));
+      EXPECT_GT(std::filesystem::file_size(file), 10000u);
+    }
+  }
+}
+
+}  // namespace
