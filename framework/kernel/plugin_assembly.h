@@ -6,6 +6,8 @@
 // program-wide text expression catalogue and, once Finale has loaded the
 // plug-in, the `KernelAssembly` the dispatcher runs every kernel command in.
 //
+// The About box is registered as command 7 and is the options dialog's About.
+//
 // Order of use: make it; hand `messageSink()` and a registry filled by
 // `registerCommands()` to the plug-in's environment and `parts()` to the plug-in;
 // call `attach(plugin)` as soon as the plug-in exists. Init reads the program
@@ -83,6 +85,11 @@ class PluginAssembly {
   host::plugin::PluginParts parts();
   // Builds the kernel's pieces over the plug-in Finale has loaded.
   void attach(host::plugin::Plugin& plugin);
+  // Program options take effect: forms on a second monitor (option 4), the height
+  // of selection lists (option 7). Init calls it with the options it read.
+  void applyProgramOptions(const options::ProgramOptions& programOptions);
+  // The About box, modally (command 7 and the options dialog's "A&bout..." button).
+  void showAbout();
 
   FormContext& forms() { return context_; }
   Messages& messages() { return messages_; }
@@ -92,8 +99,9 @@ class PluginAssembly {
   KernelAssembly* kernel() { return kernel_.get(); }
 
  private:
-  // At Init: the session's language and version reach the forms and the dialog,
-  // the message routines read their state, the program options are read silently.
+  // At Init: the session's language, version and palette preferences reach the
+  // forms and the dialog, the message routines read their state, the program
+  // options are read silently and applied.
   options::ProgramOptions initialise();
   KernelEnvironment& environment();
 
