@@ -1,12 +1,13 @@
 // noctavo dialog CODE [--lang de] --html FILE: the options dialog of a command as
 // the plug-in builds it (defaults, nothing stored), drawn as an HTML page so that a
-// person can check its layout in a browser.
+// person can check its layout in a browser. Code 7 draws the About box.
 #include <charconv>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include "apps/noctavo/cli.h"
+#include "framework/about_box.h"
 #include "framework/options/descriptor_blocks.h"
 #include "framework/options/presets.h"
 #include "framework/options_dialog/tdactopt.h"
@@ -76,16 +77,42 @@ std::optional<DialogArguments> parseArguments(std::span<const std::string> argum
   return parsed;
 }
 
+constexpr int32_t kAboutCode = 7;
+
+// Writes the form as an HTML page and says so; the exit status.
+int writePage(forms::Form& form, const std::string& htmlFile, const std::string& summary, std::ostream& out,
+              std::ostream& err) {
+  std::ofstream file(htmlFile, std::ios::binary | std::ios::trunc);
+  file << simhost::formToHtml(form);
+  file.close();
+  if (!file) {
+    err << "noctavo dialog: cannot write " << htmlFile << "\n";
+    return kExitFailed;
+  }
+  out << "Wrote " << htmlFile << ": \"" << simhost::windows1252ToUtf8(form.caption()) << "\", " << summary
+      << form.width() << " x " << form.height() << " pixels\n";
+  return kExitOk;
+}
+
 }  // namespace
 
 int runDialog(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
   const std::optional<DialogArguments> parsed = parseArguments(arguments, err);
   if (!parsed) return kExitBadInput;
   const int32_t code = parsed->code;
+  if (code == kAboutCode) {
+    simhost::HeadlessForms backend;
+    forms::Application app(backend);
+    framework::FormContext context(app);
+    context.language = parsed->language;
+    framework::TAboutBox about(context, nullptr);
+    return writePage(about, parsed->htmlFile, "", out, err);
+  }
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    err << "noctavo dialog: " << code << " is not the code of a command with options (codes 100 to 289)\n";
+    err << "noctavo dialog: " << code
+        << " is not the code of a command with options (codes 100 to 289) or of the About box (7)\n";
     return kExitBadInput;
   }
   const options::DescriptorBlock& block = options::descriptorBlock(variant);
@@ -109,17 +136,10 @@ int runDialog(std::span<const std::string> arguments, std::ostream& out, std::os
   // The built defaults; nothing is read from or written to any settings.
   dialog.Build(variant, block, options::effectivePreset(variant, family), true);
 
-  std::ofstream file(parsed->htmlFile, std::ios::binary | std::ios::trunc);
-  file << simhost::formToHtml(dialog);
-  file.close();
-  if (!file) {
-    err << "noctavo dialog: cannot write " << parsed->htmlFile << "\n";
-    return kExitFailed;
-  }
-  out << "Wrote " << parsed->htmlFile << ": \"" << simhost::windows1252ToUtf8(dialog.caption()) << "\", "
-      << dialog.optionCount() << " options on " << dialog.sheets().size() << " pages, " << dialog.width() << " x "
-      << dialog.height() << " pixels\n";
-  return kExitOk;
+  return writePage(dialog, parsed->htmlFile,
+                   std::to_string(dialog.optionCount()) + " options on " + std::to_string(dialog.sheets().size()) +
+                       " pages, ",
+                   out, err);
 }
 
 }  // namespace noctavo::cli

@@ -274,9 +274,10 @@ TEST_F(StartupWiring, TheOptionsDialogsAboutButtonOpensTheAboutBox) {
   ASSERT_TRUE(choose(kExpandSpacing));
   const std::vector<simhost::ShownDialog>& shown = s().ui().transcript();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].form, framework::TAboutBox::kName) << "the About box closes before the dialog";
-  EXPECT_EQ(shown[1].form, "DActOpt");
-  EXPECT_THAT(shown[1].buttons, testing::Contains("A&bout..."));
+  EXPECT_EQ(shown[0].form, "DActOpt");
+  EXPECT_THAT(shown[0].buttons, testing::Contains("A&bout..."));
+  EXPECT_EQ(shown[0].result, forms::mrCancel) << "the dialog stays open under the About box";
+  EXPECT_EQ(shown[1].form, framework::TAboutBox::kName);
 }
 
 }  // namespace
