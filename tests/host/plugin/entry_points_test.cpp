@@ -99,7 +99,7 @@ TEST_F(EntryPoints, TheProductMenuHoldsEightyCommandsInSevenSubmenus) {
 
 TEST_F(EntryPoints, TheMenuGoesIntoThePluginsMenuWhenOption6IsOff) {
   simhost::FinaleSession& finale = session();
-  finale.parts().readProgramOptions = [] { return plugin_testing::programOptionsWith({{6, 0}}); };
+  storeProgramOptions({{6, 0}});
   ASSERT_TRUE(finale.start());
   const platform::MenuHandle plugins = finale.finale().menuBar().pluginsMenu();
   EXPECT_EQ(menuLines(plugins), (std::vector<std::string>{"N&octavo>", "Miscellaneous>"}));
@@ -378,9 +378,7 @@ TEST_F(EntryPoints, KeyboardHooksFollowTheProgramOptions) {
     CountingKeyboard keyboard;
     simhost::FinaleSession& finale = session();
     finale.parts().keyboard = &keyboard;
-    finale.parts().readProgramOptions = [rehook] {
-      return plugin_testing::programOptionsWith({{5, rehook ? 1 : 0}, {8, 0}});
-    };
+    storeProgramOptions({{5, rehook ? 1 : 0}, {8, 0}});
     ASSERT_TRUE(finale.start());
     logCommands();
     finale.clickProductItem(kAlignMove);

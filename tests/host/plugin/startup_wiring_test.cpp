@@ -38,23 +38,6 @@ constexpr int32_t kExpandSpacing = 118;
 
 class StartupWiring : public PluginSessionTest {
  protected:
-  // Stores the program options as the options dialog would, with these values
-  // instead of the defaults.
-  void storeProgramOptions(std::initializer_list<std::pair<int, int32_t>> values) {
-    framework::OptionsDialogEnvironment& environment = s().assembly().dialogEnvironment();
-    const framework::DialogStateCodec codec(environment);
-    const options::OptionStateStore store(s().settingsInUse(), codec);
-    const options::DescriptorBlock& block = environment.blocks(options::kProgramOptionsVariant);
-    options::OptionDialogContent content = options::defaultContent(block, 0, 1);
-    for (const auto& [index, value] : values) {
-      if (options::controlKind(block[size_t(index)]) == options::ControlKind::CheckBox)
-        content.fields[size_t(index)].value = value;
-      else
-        content.fields[size_t(index)].text = std::to_string(value);
-    }
-    ASSERT_TRUE(store.save(options::kProgramOptionsVariant, 1, block, 0, content));
-  }
-
   bool choose(int32_t code, bool shift = false) {
     s().desktop().keyboard().holdKey(platform::vk::shift, shift);
     return s().clickProductItem(host::catalogue::findRecordIndex(code));
