@@ -1,13 +1,14 @@
-#include "framework/kernel/plugin_assembly.h"
+#include "host/plugin/plugin_assembly.h"
 
 #include <stdexcept>
 
 #include "framework/about_box.h"
 #include "framework/kernel/kernel_registration.h"
+#include "host/plugin/command_families.h"
 #include "framework/options/option_reader.h"
 #include "framework/options/option_state_store.h"
 
-namespace framework::kernel {
+namespace host::plugin {
 
 std::string PluginCatalogueSession::documentName() const {
   // A different document shows a different title in Finale's main window.
@@ -22,9 +23,9 @@ constexpr int32_t kAboutCode = 7;
 constexpr forms::HintSettings kStartHints{true, 1000, 10000};
 
 // The kernel reaches the keyboard hooks through the keyboard features the plug-in was given.
-KeyboardHookAccess keyboardAccess(host::plugin::Plugin& plugin) {
+KeyboardHookAccess keyboardAccess(Plugin& plugin) {
   KeyboardHookAccess access;
-  host::plugin::KeyboardFeatures* features = plugin.keyboardFeatures();
+  KeyboardFeatures* features = plugin.keyboardFeatures();
   if (!features) return access;
   access.features = features;
   access.installed = [features] { return features->hooksInstalled(); };
@@ -50,7 +51,8 @@ PluginAssembly::PluginAssembly(forms::Backend& ui, platform::SettingsStore& sett
 PluginAssembly::~PluginAssembly() = default;
 
 void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry) {
-  registerKernel(registry, [this]() -> KernelEnvironment& { return environment(); });
+  framework::kernel::registerKernel(registry,
+                                    [this]() -> framework::kernel::KernelEnvironment& { return environment(); });
   registry.registerForm(kAboutCode, [this](const host::catalogue::CommandRequest&) {
     showAbout();
     return 0;
@@ -58,19 +60,19 @@ void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry
 }
 
 void PluginAssembly::showAbout() {
-  TAboutBox::showAbout(context_, [this](const std::string& address) {
+  framework::TAboutBox::showAbout(context_, [this](const std::string& address) {
     return plugin_ != nullptr && plugin_->openWithShell(address);
   });
 }
 
-KernelEnvironment& PluginAssembly::environment() {
+framework::kernel::KernelEnvironment& PluginAssembly::environment() {
   // The dispatcher runs commands only between Init and Terminate of an attached plug-in.
   if (!kernel_) throw std::logic_error("the kernel runs before the plug-in was attached");
   return kernel_->environment;
 }
 
-host::plugin::PluginParts PluginAssembly::parts() {
-  host::plugin::PluginParts parts;
+PluginParts PluginAssembly::parts() {
+  PluginParts parts;
   parts.readProgramOptions = [this] { return initialise(); };
   parts.initialiseForms = [this] { app_.setHints(kStartHints); };
   parts.saveMessageState = [this] { messages_.save(); };
@@ -79,8 +81,8 @@ host::plugin::PluginParts PluginAssembly::parts() {
 
 options::ProgramOptions PluginAssembly::initialise() {
   if (plugin_) {
-    const host::plugin::PluginState& state = plugin_->state();
-    context_.palette = PalettePreferences::fromRecord(state.palettePreferences);
+    const PluginState& state = plugin_->state();
+    context_.palette = framework::PalettePreferences::fromRecord(state.palettePreferences);
     context_.language = state.language;
     context_.versionText = state.productVersionText;
     dialogEnvironment_.versionYear = state.versionYear;
@@ -104,7 +106,7 @@ void PluginAssembly::applyProgramOptions(const options::ProgramOptions& programO
   dialogEnvironment_.selectionListHeight = programOptions.selectionListHeight();
 }
 
-void PluginAssembly::attach(host::plugin::Plugin& plugin) {
+void PluginAssembly::attach(Plugin& plugin) {
   plugin_ = &plugin;
   kernel_ = std::make_unique<KernelAssembly>(plugin, messages_, dialogs_, bodies_, keyboardAccess(plugin));
   catalogueSession_ = std::make_unique<PluginCatalogueSession>(plugin, messages_);
@@ -114,7 +116,7 @@ void PluginAssembly::attach(host::plugin::Plugin& plugin) {
   catalogue_ = std::make_unique<ProgramCatalogue>(*textExpressions_);
   kernel_->environment.catalogue = catalogue_.get();
   kernel_->environment.noteNameToMidi = dialogEnvironment_.noteNameToMidi;
-  connectAlignMove(bodies_, *definitions_);
+  registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_});
 }
 
-}  // namespace framework::kernel
+}  // namespace host::plugin
