@@ -1,12 +1,15 @@
 // noctavo dialog CODE [--lang de] --html FILE: the options dialog of a command as
 // the plug-in builds it (defaults, nothing stored), drawn as an HTML page so that a
-// person can check its layout in a browser. Code 7 draws the About box.
+// person can check its layout in a browser. Code 4 draws the text expression sorter,
+// code 7 the About box.
 #include <charconv>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include "apps/noctavo/cli.h"
+#include "commands/expressions/expressions_registration.h"
+#include "commands/expressions/text_expr_sorter.h"
 #include "framework/about_box.h"
 #include "framework/options/descriptor_blocks.h"
 #include "framework/options/presets.h"
@@ -77,20 +80,40 @@ std::optional<DialogArguments> parseArguments(std::span<const std::string> argum
   return parsed;
 }
 
-constexpr int32_t kAboutCode = 7;
-
-// Writes the form as an HTML page and says so; the exit status.
-int writePage(forms::Form& form, const std::string& htmlFile, const std::string& summary, std::ostream& out,
-              std::ostream& err) {
-  std::ofstream file(htmlFile, std::ios::binary | std::ios::trunc);
+bool writeHtml(forms::Form& form, const std::string& path, std::ostream& err) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << simhost::formToHtml(form);
   file.close();
-  if (!file) {
-    err << "noctavo dialog: cannot write " << htmlFile << "\n";
-    return kExitFailed;
-  }
-  out << "Wrote " << htmlFile << ": \"" << simhost::windows1252ToUtf8(form.caption()) << "\", " << summary
-      << form.width() << " x " << form.height() << " pixels\n";
+  if (!file) err << "noctavo dialog: cannot write " << path << "\n";
+  return bool(file);
+}
+
+// Menu command 4, the text expression sorter, as its sort-now run shows it.
+int writeSorterDialog(const DialogArguments& arguments, std::ostream& out, std::ostream& err) {
+  simhost::HeadlessForms backend;
+  forms::Application app(backend);
+  framework::FormContext context(app);
+  context.language = arguments.language;
+  commands::expressions::TTextExprSorter sorter(context, nullptr, {});
+  if (sorter.onShow) sorter.onShow();
+  if (!writeHtml(sorter, arguments.htmlFile, err)) return kExitFailed;
+  out << "Wrote " << arguments.htmlFile << ": \"" << simhost::windows1252ToUtf8(sorter.caption()) << "\", "
+      << sorter.width() << " x " << sorter.height() << " pixels\n";
+  return kExitOk;
+}
+
+// Menu command 7, the About box.
+constexpr int32_t kAboutCode = 7;
+
+int writeAboutBox(const DialogArguments& arguments, std::ostream& out, std::ostream& err) {
+  simhost::HeadlessForms backend;
+  forms::Application app(backend);
+  framework::FormContext context(app);
+  context.language = arguments.language;
+  framework::TAboutBox about(context, nullptr);
+  if (!writeHtml(about, arguments.htmlFile, err)) return kExitFailed;
+  out << "Wrote " << arguments.htmlFile << ": \"" << simhost::windows1252ToUtf8(about.caption()) << "\", "
+      << about.width() << " x " << about.height() << " pixels\n";
   return kExitOk;
 }
 
@@ -100,19 +123,12 @@ int runDialog(std::span<const std::string> arguments, std::ostream& out, std::os
   const std::optional<DialogArguments> parsed = parseArguments(arguments, err);
   if (!parsed) return kExitBadInput;
   const int32_t code = parsed->code;
-  if (code == kAboutCode) {
-    simhost::HeadlessForms backend;
-    forms::Application app(backend);
-    framework::FormContext context(app);
-    context.language = parsed->language;
-    framework::TAboutBox about(context, nullptr);
-    return writePage(about, parsed->htmlFile, "", out, err);
-  }
+  if (code == commands::expressions::kSorterFormCode) return writeSorterDialog(*parsed, out, err);
+  if (code == kAboutCode) return writeAboutBox(*parsed, out, err);
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    err << "noctavo dialog: " << code
-        << " is not the code of a command with options (codes 100 to 289) or of the About box (7)\n";
+    err << "noctavo dialog: " << code << " is not the code of a command with options (codes 100 to 289, 4 or 7)\n";
     return kExitBadInput;
   }
   const options::DescriptorBlock& block = options::descriptorBlock(variant);
@@ -136,10 +152,11 @@ int runDialog(std::span<const std::string> arguments, std::ostream& out, std::os
   // The built defaults; nothing is read from or written to any settings.
   dialog.Build(variant, block, options::effectivePreset(variant, family), true);
 
-  return writePage(dialog, parsed->htmlFile,
-                   std::to_string(dialog.optionCount()) + " options on " + std::to_string(dialog.sheets().size()) +
-                       " pages, ",
-                   out, err);
+  if (!writeHtml(dialog, parsed->htmlFile, err)) return kExitFailed;
+  out << "Wrote " << parsed->htmlFile << ": \"" << simhost::windows1252ToUtf8(dialog.caption()) << "\", "
+      << dialog.optionCount() << " options on " << dialog.sheets().size() << " pages, " << dialog.width() << " x "
+      << dialog.height() << " pixels\n";
+  return kExitOk;
 }
 
 }  // namespace noctavo::cli
