@@ -2,6 +2,7 @@
 
 #include "framework/german_letters.h"
 #include "framework/message_table.h"
+#include "host/catalogue/product.h"
 
 namespace framework {
 namespace {
@@ -122,7 +123,7 @@ void Messages::save() const {
 
 std::string Messages::title(int titleId) const {
   const std::string text = messageTitle(titleId).in(context_.language);
-  return text.empty() ? "Noctavo" + context_.versionText : text;
+  return text.empty() ? std::string(host::catalogue::kMessageTitle) : text;
 }
 
 std::string Messages::tableText(int id) const {

@@ -72,7 +72,7 @@ class Messages {
   // Reports an internal error when the condition is false; returns the condition.
   bool check(bool condition, const std::string& text);
 
-  // The title of that id in the current language, else "Noctavo" + the version text.
+  // The title of that id in the current language, else the product's message title ("Noctavo 2.51").
   std::string title(int titleId) const;
 
  private:

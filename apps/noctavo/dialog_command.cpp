@@ -1,6 +1,7 @@
 // noctavo dialog CODE [--lang de] --html FILE: the options dialog of a command as
 // the plug-in builds it (defaults, nothing stored), drawn as an HTML page so that a
-// person can check its layout in a browser.
+// person can check its layout in a browser. Code 4 draws the text expression sorter,
+// code 7 the About box.
 #include <charconv>
 #include <fstream>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "apps/noctavo/cli.h"
 #include "commands/expressions/expressions_registration.h"
 #include "commands/expressions/text_expr_sorter.h"
+#include "framework/about_box.h"
 #include "framework/options/descriptor_blocks.h"
 #include "framework/options/presets.h"
 #include "framework/options_dialog/tdactopt.h"
@@ -100,6 +102,21 @@ int writeSorterDialog(const DialogArguments& arguments, std::ostream& out, std::
   return kExitOk;
 }
 
+// Menu command 7, the About box.
+constexpr int32_t kAboutCode = 7;
+
+int writeAboutBox(const DialogArguments& arguments, std::ostream& out, std::ostream& err) {
+  simhost::HeadlessForms backend;
+  forms::Application app(backend);
+  framework::FormContext context(app);
+  context.language = arguments.language;
+  framework::TAboutBox about(context, nullptr);
+  if (!writeHtml(about, arguments.htmlFile, err)) return kExitFailed;
+  out << "Wrote " << arguments.htmlFile << ": \"" << simhost::windows1252ToUtf8(about.caption()) << "\", "
+      << about.width() << " x " << about.height() << " pixels\n";
+  return kExitOk;
+}
+
 }  // namespace
 
 int runDialog(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
@@ -107,10 +124,11 @@ int runDialog(std::span<const std::string> arguments, std::ostream& out, std::os
   if (!parsed) return kExitBadInput;
   const int32_t code = parsed->code;
   if (code == commands::expressions::kSorterFormCode) return writeSorterDialog(*parsed, out, err);
+  if (code == kAboutCode) return writeAboutBox(*parsed, out, err);
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    err << "noctavo dialog: " << code << " is not the code of a command with options (codes 100 to 289, or 4)\n";
+    err << "noctavo dialog: " << code << " is not the code of a command with options (codes 100 to 289, 4 or 7)\n";
     return kExitBadInput;
   }
   const options::DescriptorBlock& block = options::descriptorBlock(variant);

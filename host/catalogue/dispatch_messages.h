@@ -1,10 +1,12 @@
 #pragma once
 // The messages the dispatcher shows, in both languages.
 #include "host/catalogue/bilingual.h"
+#include "host/catalogue/product.h"
 
 namespace host::catalogue::messages {
 
-inline constexpr const char* kTitle = "Noctavo";
+// The dispatcher's messages carry the product's title, as every other message does.
+inline constexpr std::string_view kTitle = kMessageTitle;
 
 // Codes 151 and 152 from Finale 2001 on: the host inserts and deletes measures in locked systems itself.
 inline constexpr Bilingual kMeasureHelpersNotNeeded{

@@ -18,15 +18,17 @@ inline constexpr uint32_t kGraphicsHoldTag = records::makeTag("SDGF");
 inline constexpr uint32_t kShapeExpressionTag = records::makeTag("otDO");
 
 // 'SOSD' (66 bytes), which hosts without it stand in for with an 'otSD' other record.
-inline constexpr uint32_t kSOSDTag = records::makeTag("SOSD");
-inline constexpr uint32_t kSOSDOtherTag = records::makeTag("otSD");
-inline constexpr uint16_t kSOSDSize = 66;
+inline constexpr uint32_t kSOSDTag = records::sosd::kTag;
+inline constexpr uint32_t kSOSDOtherTag = records::sosd::kOtherTag;
+inline constexpr uint16_t kSOSDSize = records::sosd::kSize;
 
 // Records whose load some hosts report as failed although they filled the buffer.
 struct ZeroTolerantRecord {
   uint32_t tag;
   uint16_t size;
 };
-inline constexpr ZeroTolerantRecord kZeroTolerantRecords[] = {{0x4F044958, 48}, {0x4F096649, 108}};
+inline constexpr ZeroTolerantRecord kZeroTolerantRecords[] = {
+    {records::fill_then_fail::kFirstTag, records::fill_then_fail::kFirstSize},
+    {records::fill_then_fail::kSecondTag, records::fill_then_fail::kSecondSize}};
 
 }  // namespace host::compat

@@ -10,6 +10,7 @@
 #include "host/catalogue/catalogue.h"
 #include "host/catalogue/dispatch_messages.h"
 #include "host/catalogue/menu_item_record.h"
+#include "host/catalogue/product.h"
 #include "host/plugin/host_queries.h"
 #include "host/plugin/menu_language.h"
 #include "host/plugin/plugin_messages.h"
@@ -288,6 +289,8 @@ bool Plugin::updateTitleSnapshot() {
   return changed;
 }
 
+bool Plugin::openWithShell(std::string_view target) { return env_.shell.openDocument(target, state_.mainWindow); }
+
 bool Plugin::massEditToolActive() { return host::plugin::massEditToolActive(env_.menus, state_.mainWindow); }
 
 void Plugin::withdrawPendingOptionsDialog(PendingOptionsDialog* dialog) {
@@ -339,16 +342,24 @@ void Plugin::openStaffListManager(int32_t startParameter) {
 void Plugin::readPalettePreferences() {
   const std::optional<std::vector<uint8_t>> stored =
       env_.settings.readBytes(options::registry::kPaletteKey, options::registry::kPalettePreferences);
-  // Anything but the 16 bytes the companion program writes is not its preferences.
-  if (stored && stored->size() == state_.palettePreferences.size())
+  // Anything but the 16 bytes the companion program writes is not its preferences:
+  // the defaults are in force and the stored value is left as it is.
+  state_.palettePreferencesToWrite = stored && stored->size() == state_.palettePreferences.size();
+  if (state_.palettePreferencesToWrite)
     std::memcpy(state_.palettePreferences.data(), stored->data(), stored->size());
   else
-    state_.palettePreferences.fill(0);
+    state_.palettePreferences = framework::PalettePreferences::defaultRecord();
 }
 
 void Plugin::writePalettePreferences() {
+  if (!state_.palettePreferencesToWrite) return;
   env_.settings.writeBytes(options::registry::kPaletteKey, options::registry::kPalettePreferences,
                            std::vector<uint8_t>(state_.palettePreferences.begin(), state_.palettePreferences.end()));
+}
+
+void Plugin::setPalettePreferences(const framework::PalettePreferenceRecord& record) {
+  state_.palettePreferences = record;
+  state_.palettePreferencesToWrite = true;
 }
 
 void Plugin::onTimerTick() {
@@ -358,8 +369,7 @@ void Plugin::onTimerTick() {
 void Plugin::show(const cat::Bilingual& message) { show(message.view(state_.language)); }
 
 void Plugin::show(std::string_view text) {
-  const std::string title = std::string(messages::kProductName) + state_.productVersionText;
-  env_.messages.showMessage(text, title);
+  env_.messages.showMessage(text, cat::kMessageTitle);
 }
 
 }  // namespace host::plugin

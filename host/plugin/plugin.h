@@ -99,6 +99,13 @@ class Plugin : private ServiceProvider {
   // The region the kernel works on: the selection, the whole document, or none.
   const RegionRecord* currentRegion() const;
   void setCurrentRegion(CurrentRegion region) { state_.currentRegion = region; }
+  // New palette preferences; Terminate writes them to the companion program's key.
+  void setPalettePreferences(const framework::PalettePreferenceRecord& record);
+  // Opens a document or web address with the program the system associates with
+  // it, owned by Finale's main window; false when it could not be opened.
+  bool openWithShell(std::string_view target);
+  // The keyboard features the plug-in was given; null when there are none.
+  KeyboardFeatures* keyboardFeatures() const { return parts_.keyboard; }
 
   PluginState& state() { return state_; }
   const PluginState& state() const { return state_; }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "framework/about_box.h"
 #include "framework/kernel/kernel_registration.h"
 #include "commands/expressions/expressions_registration.h"
 #include "host/plugin/command_families.h"
@@ -16,6 +17,25 @@ std::string PluginCatalogueSession::documentName() const {
   return plugin_.state().titleSnapshot;
 }
 
+namespace {
+
+constexpr int32_t kAboutCode = 7;
+// Hints on, shown after a second over a control, for ten seconds.
+constexpr forms::HintSettings kStartHints{true, 1000, 10000};
+
+// The kernel reaches the keyboard hooks through the keyboard features the plug-in was given.
+KeyboardHookAccess keyboardAccess(Plugin& plugin) {
+  KeyboardHookAccess access;
+  KeyboardFeatures* features = plugin.keyboardFeatures();
+  if (!features) return access;
+  access.features = features;
+  access.installed = [features] { return features->hooksInstalled(); };
+  access.showNotInstalled = [features] { features->showHookMessage(); };
+  return access;
+}
+
+}  // namespace
+
 PluginAssembly::PluginAssembly(forms::Backend& ui, platform::SettingsStore& settings)
     : settings_(settings),
       app_(ui),
@@ -26,6 +46,7 @@ PluginAssembly::PluginAssembly(forms::Backend& ui, platform::SettingsStore& sett
       codec_(dialogEnvironment_),
       dialogs_(dialogEnvironment_) {
   context_.settings = &settings_;
+  dialogEnvironment_.showAbout = [this] { showAbout(); };
 }
 
 PluginAssembly::~PluginAssembly() = default;
@@ -38,6 +59,16 @@ void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry
     if (!plugin_ || !textExpressions_) throw std::logic_error("a form runs before the plug-in was attached");
     return commands::expressions::runTextExprSorterForm(context_, *textExpressions_, plugin_->finaleHost());
   });
+  registry.registerForm(kAboutCode, [this](const host::catalogue::CommandRequest&) {
+    showAbout();
+    return 0;
+  });
+}
+
+void PluginAssembly::showAbout() {
+  framework::TAboutBox::showAbout(context_, [this](const std::string& address) {
+    return plugin_ != nullptr && plugin_->openWithShell(address);
+  });
 }
 
 framework::kernel::KernelEnvironment& PluginAssembly::environment() {
@@ -49,6 +80,7 @@ framework::kernel::KernelEnvironment& PluginAssembly::environment() {
 PluginParts PluginAssembly::parts() {
   PluginParts parts;
   parts.readProgramOptions = [this] { return initialise(); };
+  parts.initialiseForms = [this] { app_.setHints(kStartHints); };
   parts.saveMessageState = [this] { messages_.save(); };
   return parts;
 }
@@ -56,6 +88,7 @@ PluginParts PluginAssembly::parts() {
 options::ProgramOptions PluginAssembly::initialise() {
   if (plugin_) {
     const PluginState& state = plugin_->state();
+    context_.palette = framework::PalettePreferences::fromRecord(state.palettePreferences);
     context_.language = state.language;
     context_.versionText = state.productVersionText;
     dialogEnvironment_.versionYear = state.versionYear;
@@ -69,12 +102,19 @@ options::ProgramOptions PluginAssembly::initialise() {
   const options::OptionStateStore store(settings_, codec_);
   options::OptionReader reader(store, dialogEnvironment_.presets(), context_.language,
                                dialogEnvironment_.noteNameToMidi, dialogEnvironment_.blocks);
-  return options::readProgramOptions(reader);
+  const options::ProgramOptions programOptions = options::readProgramOptions(reader);
+  applyProgramOptions(programOptions);
+  return programOptions;
+}
+
+void PluginAssembly::applyProgramOptions(const options::ProgramOptions& programOptions) {
+  context_.allowSecondMonitor = programOptions.allowSecondMonitor();
+  dialogEnvironment_.selectionListHeight = programOptions.selectionListHeight();
 }
 
 void PluginAssembly::attach(Plugin& plugin) {
   plugin_ = &plugin;
-  kernel_ = std::make_unique<KernelAssembly>(plugin, messages_, dialogs_, bodies_);
+  kernel_ = std::make_unique<KernelAssembly>(plugin, messages_, dialogs_, bodies_, keyboardAccess(plugin));
   catalogueSession_ = std::make_unique<PluginCatalogueSession>(plugin, messages_);
   textExpressions_ =
       std::make_unique<textexpr::TTextExpressions>(plugin.finaleHost(), kernel_->records, *catalogueSession_);

@@ -7,6 +7,8 @@
 // the plug-in, the `KernelAssembly` the dispatcher runs every kernel command in.
 // It sits at the top of the layers: it may use every subsystem, none uses it.
 //
+// The About box is registered as command 7 and is the options dialog's About.
+//
 // Order of use: make it; hand `messageSink()` and a registry filled by
 // `registerCommands()` to the plug-in's environment and `parts()` to the plug-in;
 // call `attach(plugin)` as soon as the plug-in exists. Init reads the program
@@ -92,13 +94,18 @@ class PluginAssembly {
   PluginAssembly& operator=(const PluginAssembly&) = delete;
 
   host::MessageSink& messageSink() { return sink_; }
-  // Registers the kernel's runner for every kernel variant.
+  // Registers the kernel's runner for every kernel variant and the About box (7).
   void registerCommands(host::catalogue::CommandRegistry& registry);
   // What the entry points call at Init and Terminate.
   PluginParts parts();
   // Builds the kernel's pieces over the plug-in Finale has loaded and registers
   // every command family with the kernel (command_families.cpp).
   void attach(Plugin& plugin);
+  // Program options take effect: forms on a second monitor (option 4), the height
+  // of selection lists (option 7). Init calls it with the options it read.
+  void applyProgramOptions(const options::ProgramOptions& programOptions);
+  // The About box, modally (command 7 and the options dialog's "A&bout..." button).
+  void showAbout();
 
   framework::FormContext& forms() { return context_; }
   framework::Messages& messages() { return messages_; }
@@ -108,8 +115,9 @@ class PluginAssembly {
   KernelAssembly* kernel() { return kernel_.get(); }
 
  private:
-  // At Init: the session's language and version reach the forms and the dialog,
-  // the message routines read their state, the program options are read silently.
+  // At Init: the session's language, version and palette preferences reach the
+  // forms and the dialog, the message routines read their state, the program
+  // options are read silently and applied.
   options::ProgramOptions initialise();
   framework::kernel::KernelEnvironment& environment();
 

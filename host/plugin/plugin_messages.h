@@ -7,8 +7,6 @@ namespace host::plugin::messages {
 
 using host::catalogue::Bilingual;
 
-inline constexpr const char* kProductName = "Noctavo";
-
 // An exception reached the entry point; the exception's own text follows in a second box.
 inline constexpr Bilingual kApology{
     "Well, a small error has occurred. Please use 'save as' to save your document with a new name. Please "

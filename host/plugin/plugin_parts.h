@@ -27,6 +27,10 @@ class KeyboardFeatures {
   virtual void installHooks(bool systemWideHookAllowed) = 0;
   // Removes the hooks and closes what they hold.
   virtual void removeHooks() = 0;
+  // Whether the hooks are installed now; commands that need them ask first.
+  virtual bool hooksInstalled() const = 0;
+  // Tells the user that the hooks are not installed.
+  virtual void showHookMessage() = 0;
 };
 
 // A run that continues with each click on a product menu item, one step at a
@@ -48,7 +52,7 @@ struct PluginParts {
   // The program options, read silently; empty: the built-in defaults.
   std::function<options::ProgramOptions()> readProgramOptions;
   // Initialises the form framework (hints on, 1000 ms pause, 10000 ms hide pause);
-  // called once, at the first invocation.
+  // called once, at the first invocation, not at load.
   std::function<void()> initialiseForms;
   // Writes the message routines' remembered state ("ShowMessagesV2", "LastAnswersV2").
   std::function<void()> saveMessageState;

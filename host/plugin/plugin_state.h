@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "framework/form_context.h"
 #include "framework/options/option_types.h"
 #include "framework/options/program_options.h"
 #include "host/catalogue/catalogue_table.h"
 #include "host/catalogue/command_code.h"
+#include "host/catalogue/product.h"
 #include "host/records/layouts.h"
 #include "platform/handles.h"
 
@@ -23,7 +25,7 @@ using RegionRecord = std::array<uint8_t, records::region::kSize>;
 enum class CurrentRegion { none, selection, document };
 
 // The product's version, appended (with its leading blank) to dialog and message titles.
-inline constexpr std::string_view kProductVersionText = " 2.51";
+inline constexpr std::string_view kProductVersionText = host::catalogue::kProductVersionText;
 // What companion programs get from service request 5.
 inline constexpr int32_t kProductVersionCode = 0x25120;
 
@@ -74,7 +76,11 @@ struct PluginState {
 
   // --- settings
   options::ProgramOptions programOptions;
-  std::array<uint8_t, 16> palettePreferences{};  // the companion program's, written back unchanged
+  // The companion program's palette preferences; its defaults until they are read.
+  framework::PalettePreferenceRecord palettePreferences = framework::PalettePreferences::defaultRecord();
+  // Written back at Terminate only when they were read from the store or changed, so
+  // defaults are never written into the companion program's key.
+  bool palettePreferencesToWrite = false;
   std::string productVersionText{kProductVersionText};
 
   // The program options decide where the product menu goes and which keyboard hook is allowed.

@@ -487,4 +487,21 @@ inline constexpr int32_t kLastKey = 255;
 inline constexpr FieldDesc kFields[] = {describe("definition", definition), describe("type", type)};
 }  // namespace metatool_assignment
 
+// 'SOSD' (66 bytes, carried as they are). Hosts without it keep an 'otSD' other
+// record under the same first key and second key 0 instead.
+namespace sosd {
+inline constexpr uint32_t kTag = makeTag("SOSD");
+inline constexpr uint16_t kSize = 66;
+inline constexpr uint32_t kOtherTag = makeTag("otSD");
+}  // namespace sosd
+
+// Two records carried as they are whose load some hosts report as failed although
+// they filled the buffer.
+namespace fill_then_fail {
+inline constexpr uint32_t kFirstTag = 0x4F044958;
+inline constexpr uint16_t kFirstSize = 48;
+inline constexpr uint32_t kSecondTag = 0x4F096649;
+inline constexpr uint16_t kSecondSize = 108;
+}  // namespace fill_then_fail
+
 }  // namespace records

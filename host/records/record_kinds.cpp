@@ -35,6 +35,9 @@ constexpr RecordKind kKinds[] = {
     {expression_enclosure::kTag, "EDTEnclosure", expression_enclosure::kSize, 0, other::kFields},
     {metatool_assignment::kTag, "metatool assignment", metatool_assignment::kSize, 0,
      metatool_assignment::kFields},
+    {sosd::kTag, "SOSD", sosd::kSize, 0, {}},
+    {fill_then_fail::kFirstTag, "0x4F044958", fill_then_fail::kFirstSize, 0, {}},
+    {fill_then_fail::kSecondTag, "0x4F096649", fill_then_fail::kSecondSize, 0, {}},
 };
 // Every "ot.." tag without a row above: a 12-byte other record of six words.
 constexpr RecordKind kOtherRecord{0, "other record", other::kSize, 0, other::kFields};

@@ -15,6 +15,15 @@ class Backend;
 class Control;
 class Form;
 
+// When hints appear: whether at all, after how long a pause over a control, and
+// for how long they stay.
+struct HintSettings {
+  bool show = false;
+  int pauseMs = 500;
+  int hidePauseMs = 2500;
+  bool operator==(const HintSettings&) const = default;
+};
+
 class Application {
  public:
   explicit Application(Backend& backend, platform::Clock* clock = nullptr);
@@ -44,6 +53,9 @@ class Application {
   // Makes that form (or none) the active window; the previous one is told first.
   void activate(Form* form);
 
+  const HintSettings& hints() const { return hints_; }
+  void setHints(const HintSettings& hints) { hints_ = hints; }
+
   Control* hoveredControl() const { return hovered_; }
   void setHoveredControl(Control* control) { hovered_ = control; }
 
@@ -66,6 +78,7 @@ class Application {
   std::vector<Form*> released_;
   Form* active_ = nullptr;
   Control* hovered_ = nullptr;
+  HintSettings hints_;
 };
 
 }  // namespace forms

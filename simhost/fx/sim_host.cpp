@@ -135,7 +135,7 @@ int32_t SimHost::LoadEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inc
   std::memcpy(out, stored->data(), available);
   std::memset(out + available, 0, length - available);
   *size = length;
-  return 1;
+  return failingLoads_.count(tag) ? 0 : 1;
 }
 
 int32_t SimHost::SaveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, const void* buffer, uint32_t size) {

@@ -119,6 +119,12 @@ class SimHost {
   void setRecordsLocked(bool locked) { recordsLocked_ = locked; }
   bool recordsLocked() const { return recordsLocked_; }
 
+  // --- a host that fills the buffer for a record of that tag and still answers 0
+  // from FX_LoadEData, as some Finale releases do for a few records.
+  void setLoadReportsFailure(uint32_t tag, bool reports) {
+    if (reports) failingLoads_.insert(tag); else failingLoads_.erase(tag);
+  }
+
   // --- the record layouts the plug-in chose: for each tag, every (interface
   // version, buffer size) that its FX_LoadEData, FX_SaveEData and FX_CreateEData
   // calls passed with a buffer, whether or not the host took them. Tests read it
@@ -220,6 +226,7 @@ class SimHost {
   uint32_t callVersion_ = fx::kInterfaceVersion;
   int32_t currentPart_ = 0;
   bool recordsLocked_ = false;
+  std::set<uint32_t> failingLoads_;
   std::map<uint32_t, std::set<RecordForm>> recordForms_;
   std::map<int32_t, bool> outOfLayout_;  // entry number -> laid out again by the next update
   int16_t viewIndicator_ = 0;

@@ -94,6 +94,11 @@ void FakeFileSystem::setHostProgramPath(std::optional<std::string> path) {
 }
 
 bool SimShell::openDocument(std::string_view path, platform::WindowHandle owner) {
+  // A web address goes to the browser, which always takes it.
+  if (path.starts_with("https://") || path.starts_with("http://")) {
+    log_.push_back(ShellOpen{"open", std::string(path), owner, true});
+    return true;
+  }
   ShellOpen entry{"open", files_.absolute(path), owner, files_.fileExists(path)};
   log_.push_back(entry);
   return entry.opened;

@@ -43,12 +43,13 @@ class FakeFileSystem : public platform::FileSystem {
 
 struct ShellOpen {
   std::string verb;
-  std::string path;  // absolute
+  std::string path;  // absolute, or a web address as given
   platform::WindowHandle owner = 0;
   bool opened = false;
 };
 
-// Opens a document when it exists in the fake file system; logs every request.
+// Opens a document when it exists in the fake file system, and every web address;
+// logs every request.
 class SimShell : public platform::Shell {
  public:
   explicit SimShell(FakeFileSystem& files) : files_(files) {}

@@ -99,6 +99,30 @@ TEST(NoctavoDialogCli, AlignMoveAndProgramOptionsArePaintedWithEveryControl) {
   }
 }
 
+TEST(NoctavoDialogCli, TheAboutBoxIsCode7InBothLanguages) {
+  TempFolder folder;
+  const struct {
+    const char* language;
+    const char* caption;  // UTF-8, as on the page
+    const char* tagline;
+  } cases[] = {
+      {"en", "About Noctavo", "Editing commands for Finale"},
+      {"de", "\xC3\x9C" "ber Noctavo", "Bearbeitungsbefehle f\xC3\xBC" "r Finale"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = (folder / (std::string("about-") + c.language + ".html")).string();
+    const CliRun run = runNoctavo(folder, {"dialog", "7", "--lang", c.language, "--html", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.caption));
+    const std::string page = readFile(file);
+    EXPECT_THAT(page, HasSubstr(c.caption));
+    EXPECT_THAT(page, HasSubstr(c.tagline));
+    EXPECT_THAT(page, HasSubstr("Version 2.51"));
+    EXPECT_THAT(page, HasSubstr("www.noctavo.example"));
+    EXPECT_THAT(page, HasSubstr("title=\"OKBtn\" style=\"left:"));
+  }
+}
+
 TEST(NoctavoDialogCli, BadUsageAndCommandsWithoutADialogExitWithStatus2) {
   TempFolder folder;
   const std::string file = (folder / "page.html").string();

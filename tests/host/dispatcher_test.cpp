@@ -111,7 +111,7 @@ TEST_F(DispatcherTest, RefusalsDependOnTheHostYear) {
     if (c.message) {
       ASSERT_EQ(messages.shown.size(), 1u);
       EXPECT_TRUE(messages.shown[0].text.starts_with(c.message)) << messages.shown[0].text;
-      EXPECT_EQ(messages.shown[0].title, "Noctavo");
+      EXPECT_EQ(messages.shown[0].title, "Noctavo 2.51");
     } else {
       EXPECT_TRUE(messages.shown.empty());
     }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,7 +15,7 @@
 #include "host/compat/record_mappings.h"
 #include "host/records/layouts.h"
 #include "host/records/record_kinds.h"
-#include "platform/module_loader.h"
+#include "tests/simhost/test_host.h"
 
 namespace {
 
@@ -25,86 +27,6 @@ using Bytes = std::vector<uint8_t>;
 // A tag from its four characters held in a table.
 uint32_t tagOf(std::string_view text) { return *records::tagFromText(text); }
 
-// A host module that exports FX_LoadEData, FX_SaveEData and FX_AlertMessage over
-// a map of records, and logs every call.
-class FakeRecordHost : public platform::ModuleLoader {
- public:
-  struct Key {
-    uint32_t tag;
-    int32_t key1;
-    int32_t key2;
-    auto operator<=>(const Key&) const = default;
-  };
-  struct Call {
-    bool save;
-    uint32_t tag;
-    int32_t key1;
-    int32_t key2;
-    uint32_t size;
-    uint32_t version;
-  };
-
-  FakeRecordHost() { current = this; }
-  ~FakeRecordHost() override { current = nullptr; }
-
-  platform::ModuleHandle findModule(std::string_view fileName) override {
-    return fileName == "FINALE.EXE" ? this : nullptr;
-  }
-  void* findFunction(platform::ModuleHandle, std::string_view name) override {
-    static constexpr fx::LoadEDataFn load = &loadEData;
-    static constexpr fx::SaveEDataFn save = &saveEData;
-    static constexpr fx::AlertMessageFn alert = &alertMessage;
-    if (name == "FX_LoadEData") return reinterpret_cast<void*>(load);
-    if (name == "FX_SaveEData") return reinterpret_cast<void*>(save);
-    if (name == "FX_AlertMessage") return reinterpret_cast<void*>(alert);
-    return nullptr;
-  }
-
-  std::map<Key, Bytes> records;
-  // Tags whose load copies the stored record into the buffer but reports failure.
-  std::vector<uint32_t> fillButFail;
-  std::vector<Call> calls;
-  std::vector<std::string> alerts;
-
-  std::vector<Call> saves() const {
-    std::vector<Call> out;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out), [](const Call& c) { return c.save; });
-    return out;
-  }
-
- private:
-  static inline FakeRecordHost* current = nullptr;
-
-  static int32_t NV_FXCALL loadEData(uint32_t tag, int32_t key1, int32_t key2, int32_t, void* buffer,
-                                     uint32_t* size, uint32_t version) {
-    FakeRecordHost& host = *current;
-    host.calls.push_back({false, tag, key1, key2, size ? *size : 0, version});
-    auto found = host.records.find({tag, key1, key2});
-    if (found == host.records.end() || !size) return 0;
-    const Bytes& stored = found->second;
-    if (!buffer) {
-      *size = uint32_t(stored.size());
-      return 1;
-    }
-    if (*size < stored.size()) return 0;
-    std::memcpy(buffer, stored.data(), stored.size());
-    *size = uint32_t(stored.size());
-    return std::find(host.fillButFail.begin(), host.fillButFail.end(), tag) == host.fillButFail.end();
-  }
-  static int32_t NV_FXCALL saveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t, const void* buffer,
-                                     uint32_t size, uint32_t version) {
-    FakeRecordHost& host = *current;
-    host.calls.push_back({true, tag, key1, key2, size, version});
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    host.records[{tag, key1, key2}] = Bytes(bytes, bytes + size);
-    return 1;
-  }
-  static int32_t NV_FXCALL alertMessage(const char* text, uint32_t) {
-    current->alerts.emplace_back(text);
-    return 1;
-  }
-};
-
 Bytes otherRecord(std::array<int16_t, 6> words) {
   Bytes bytes(records::other::kSize);
   for (int i = 0; i < 6; ++i) records::other::word(i).set(bytes.data(), words[i]);
@@ -113,18 +35,57 @@ Bytes otherRecord(std::array<int16_t, 6> words) {
 
 int16_t wordOf(const Bytes& record, int index) { return records::other::word(index).get(record.data()); }
 
+using fx::FunctionId;
+using simhost::RecordKey;
+
+// The record access layer over the replacement host: records are put into the
+// host's document, and the host's counters, record forms and alerts show what
+// reached it.
 class RecordAccessTest : public ::testing::Test {
  protected:
   void putOther(const char (&tag)[5], int32_t number, std::array<int16_t, 6> words) {
-    fake.records[{makeTag(tag), -2, number}] = otherRecord(words);
+    put(makeTag(tag), -2, number, otherRecord(words));
   }
-  const Bytes& stored(const char (&tag)[5], int32_t key1, int32_t key2) {
-    return fake.records.at({makeTag(tag), key1, key2});
+  void put(uint32_t tag, int32_t key1, int32_t key2, Bytes bytes) {
+    sim.host.document().setRecord(RecordKey{tag, key1, key2, 0}, std::move(bytes));
+  }
+  const Bytes& stored(const char (&tag)[5], int32_t key1, int32_t key2) { return stored(makeTag(tag), key1, key2); }
+  const Bytes& stored(uint32_t tag, int32_t key1, int32_t key2) {
+    const Bytes* bytes = sim.host.document().record(RecordKey{tag, key1, key2, 0});
+    if (!bytes) throw std::runtime_error("no record " + records::tagToText(tag));
+    return *bytes;
   }
 
-  FakeRecordHost fake;
-  host::FinaleHost finale{fake};
-  RecordAccess access{finale};
+  // Starts counting the host's calls afresh.
+  void resetCalls() {
+    sim.host.resetCallCounts();
+    sim.host.clearCallLog();
+  }
+  uint64_t loads() const { return sim.host.callCount(FunctionId::LoadEData); }
+  uint64_t saves() const { return sim.host.callCount(FunctionId::SaveEData); }
+  std::vector<std::string> alerts() const {
+    std::vector<std::string> texts;
+    for (const simhost::LoggedCall& call : sim.host.callLog())
+      if (call.function == FunctionId::AlertMessage) texts.push_back(call.text);
+    return texts;
+  }
+
+  // The records that differ between two states of the document (added, changed or gone).
+  static std::vector<RecordKey> changedRecords(const std::map<RecordKey, Bytes>& before,
+                                               const std::map<RecordKey, Bytes>& after) {
+    std::vector<RecordKey> changed;
+    for (const auto& [key, bytes] : after) {
+      auto found = before.find(key);
+      if (found == before.end() || found->second != bytes) changed.push_back(key);
+    }
+    for (const auto& [key, bytes] : before)
+      if (!after.count(key)) changed.push_back(key);
+    return changed;
+  }
+  std::map<RecordKey, Bytes> records() const { return sim.host.document().records(); }
+
+  simhost::testing::PluginOnHost sim{simhost::Document{}};
+  RecordAccess access{sim.fx};
 };
 
 // --- version argument
@@ -163,18 +124,19 @@ TEST_F(RecordAccessTest, BringsTheVersionArgumentInLineWithTheCallersSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + " size " + std::to_string(c.size));
-    fake.calls.clear();
-    fake.alerts.clear();
+    resetCalls();
     Bytes buffer(c.size);
     uint32_t size = c.size;
     access.load(tagOf(c.tag), 1, 0, buffer.data(), &size, c.versionIn);
     access.save(tagOf(c.tag), 1, 0, buffer.data(), c.size, c.versionIn);
-    ASSERT_EQ(fake.calls.size(), 2u);
-    EXPECT_EQ(fake.calls[0].version, c.versionOut);
-    EXPECT_EQ(fake.calls[1].version, c.versionOut);
+    ASSERT_EQ(loads(), 1u);
+    ASSERT_EQ(saves(), 1u);
+    EXPECT_EQ(sim.host.lastVersionArgument(FunctionId::LoadEData), c.versionOut);
+    EXPECT_EQ(sim.host.lastVersionArgument(FunctionId::SaveEData), c.versionOut);
+    EXPECT_TRUE(sim.host.recordFormsUsed(tagOf(c.tag)).count({c.versionOut, c.size}));
     const std::vector<std::string> expectedAlerts =
         c.alert ? std::vector<std::string>{c.alert, c.alert} : std::vector<std::string>{};
-    EXPECT_EQ(fake.alerts, expectedAlerts);
+    EXPECT_EQ(alerts(), expectedAlerts);
   }
 }
 
@@ -192,15 +154,13 @@ TEST_F(RecordAccessTest, RunMappedRecordIsTheConcatenationOfItsOtherRecords) {
   }
 
   records::other::word(2).set(buffer.data() + 5 * 12, 777);
-  fake.calls.clear();
+  const auto before = records();
+  resetCalls();
   ASSERT_TRUE(access.save(makeTag("pfTX"), 1, 0, buffer.data(), 96));
-  ASSERT_EQ(fake.saves().size(), 8u);
-  for (int n = 0; n < 8; ++n) {
-    EXPECT_EQ(fake.saves()[n].tag, makeTag("ot87"));
-    EXPECT_EQ(fake.saves()[n].key1, -2);
-    EXPECT_EQ(fake.saves()[n].key2, n);
-    EXPECT_EQ(fake.saves()[n].size, 12u);
-  }
+  EXPECT_EQ(saves(), 8u) << "every slice is saved as its other record";
+  EXPECT_EQ(sim.host.recordFormsUsed(makeTag("ot87")), (std::set<simhost::SimHost::RecordForm>{{fx::kInterfaceVersion, 12}}));
+  EXPECT_TRUE(sim.host.recordFormsUsed(makeTag("pfTX")).empty()) << "the mapped tag never reaches the host";
+  EXPECT_EQ(changedRecords(before, records()), (std::vector<RecordKey>{{makeTag("ot87"), -2, 5, 0}}));
   EXPECT_EQ(wordOf(stored("ot87", -2, 5), 2), 777);
 }
 
@@ -212,13 +172,17 @@ TEST_F(RecordAccessTest, KeyedRunMappingUsesTheOtherRecordNumberedKeyMinusOne) {
   EXPECT_EQ(buffer, stored("ot09", -2, 2));
 
   records::other::word(0).set(buffer.data(), -9);
-  fake.calls.clear();
+  const auto before = records();
+  resetCalls();
   ASSERT_TRUE(access.save(makeTag("pfTs"), 3, 0, buffer.data(), 12));
-  ASSERT_EQ(fake.saves().size(), 1u);
+  EXPECT_EQ(saves(), 1u);
+  EXPECT_EQ(changedRecords(before, records()), (std::vector<RecordKey>{{makeTag("ot09"), -2, 2, 0}}));
   EXPECT_EQ(wordOf(stored("ot09", -2, 2), 0), -9);
 }
 
 TEST_F(RecordAccessTest, KeysOutsideAMappingsRangeGoToTheHostDirectly) {
+  // The replacement host keeps no preference records of its own: the calls reach it
+  // under their own tag, once each, and no other record is asked for.
   struct Case {
     const char* tag;
     int32_t key1;
@@ -226,39 +190,40 @@ TEST_F(RecordAccessTest, KeysOutsideAMappingsRangeGoToTheHostDirectly) {
                {"pfGs", 2}, {"pfPF", 2}, {"pfPF", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + " key " + std::to_string(c.key1));
-    fake.calls.clear();
-    fake.records[{tagOf(c.tag), c.key1, 4}] = Bytes(20, 7);
-    Bytes buffer(20);
+    simhost::testing::PluginOnHost fresh{simhost::Document{}};
+    RecordAccess direct{fresh.fx};
+    Bytes buffer(20, 7);
     uint32_t size = 20;
-    EXPECT_TRUE(access.load(tagOf(c.tag), c.key1, 4, buffer.data(), &size));
+    EXPECT_FALSE(direct.load(tagOf(c.tag), c.key1, 4, buffer.data(), &size));
     EXPECT_EQ(buffer, Bytes(20, 7));
-    EXPECT_TRUE(access.save(tagOf(c.tag), c.key1, 4, buffer.data(), 20));
-    ASSERT_EQ(fake.calls.size(), 2u);
-    for (const auto& call : fake.calls) {
-      EXPECT_EQ(call.tag, tagOf(c.tag));
-      EXPECT_EQ(call.key1, c.key1);
-      EXPECT_EQ(call.key2, 4);
-    }
+    EXPECT_FALSE(direct.save(tagOf(c.tag), c.key1, 4, buffer.data(), 20));
+    EXPECT_EQ(fresh.host.callCount(FunctionId::LoadEData), 1u);
+    EXPECT_EQ(fresh.host.callCount(FunctionId::SaveEData), 1u);
+    EXPECT_EQ(fresh.host.recordFormsUsed(tagOf(c.tag)),
+              (std::set<simhost::SimHost::RecordForm>{{fx::kInterfaceVersion, 20}}));
   }
 }
 
 TEST_F(RecordAccessTest, PreferenceRecordPFIsFieldMappedUnderKey0AndRunMappedUnderKey1) {
   for (int16_t n = 0; n < 4; ++n) putOther("ot77", n, {n, n, n, n, n, n});
+  resetCalls();
   Bytes buffer(48);
   uint32_t size = 48;
   ASSERT_TRUE(access.load(makeTag("pfPF"), 1, 0, buffer.data(), &size));
-  ASSERT_EQ(fake.calls.size(), 4u);
-  for (int n = 0; n < 4; ++n) EXPECT_EQ(fake.calls[n].key2, n);
+  EXPECT_EQ(loads(), 4u);
+  for (int n = 0; n < 4; ++n)
+    EXPECT_EQ(Bytes(buffer.begin() + n * 12, buffer.begin() + n * 12 + 12), stored("ot77", -2, n));
 
-  fake.calls.clear();
+  resetCalls();
   size = 0;
   ASSERT_TRUE(access.load(makeTag("pfPF"), 0, 0, nullptr, &size));
   EXPECT_EQ(size, 48u);
-  EXPECT_TRUE(fake.calls.empty()) << "a size query of a field-mapped record needs no host call";
+  EXPECT_EQ(sim.host.totalCalls(), 0u) << "a size query of a field-mapped record needs no host call";
 }
 
 TEST_F(RecordAccessTest, TooSmallRunMappedBufferFailsBeforeTouchingTheHost) {
   for (int16_t n = 0; n < 8; ++n) putOther("ot87", n, {1, 1, 1, 1, 1, 1});
+  resetCalls();
   Bytes buffer(95, 0xAA);
   uint32_t size = 95;
   EXPECT_FALSE(access.load(makeTag("pfTX"), 0, 0, buffer.data(), &size));
@@ -268,7 +233,7 @@ TEST_F(RecordAccessTest, TooSmallRunMappedBufferFailsBeforeTouchingTheHost) {
   EXPECT_FALSE(access.load(makeTag("pfTX"), 0, 0, nullptr, &size));
   EXPECT_FALSE(access.save(makeTag("pfTX"), 0, 0, buffer.data(), 95));
   EXPECT_FALSE(access.save(makeTag("pfTX"), 0, 0, nullptr, 96));
-  EXPECT_TRUE(fake.calls.empty());
+  EXPECT_EQ(sim.host.totalCalls(), 0u);
 }
 
 TEST_F(RecordAccessTest, RunMappedLoadWithAMissingOtherRecordFailsAndLeavesTheBuffer) {
@@ -282,11 +247,16 @@ TEST_F(RecordAccessTest, RunMappedLoadWithAMissingOtherRecordFailsAndLeavesTheBu
 }
 
 TEST_F(RecordAccessTest, SaveBelowVersion8GoesToTheHostUnmapped) {
+  for (int16_t n = 0; n < 8; ++n) putOther("ot87", n, {1, 1, 1, 1, 1, 1});
+  const auto before = records();
+  resetCalls();
   Bytes buffer(96, 1);
-  ASSERT_TRUE(access.save(makeTag("pfTX"), 0, 0, buffer.data(), 96, 0x07000000));
-  ASSERT_EQ(fake.calls.size(), 1u);
-  EXPECT_EQ(fake.calls[0].tag, makeTag("pfTX"));
-  EXPECT_EQ(fake.calls[0].version, 0x07000000u);
+  access.save(makeTag("pfTX"), 0, 0, buffer.data(), 96, 0x07000000);
+  EXPECT_EQ(saves(), 1u);
+  EXPECT_EQ(sim.host.lastVersionArgument(FunctionId::SaveEData), 0x07000000u);
+  EXPECT_EQ(sim.host.recordFormsUsed(makeTag("pfTX")),
+            (std::set<simhost::SimHost::RecordForm>{{0x07000000, 96}}));
+  EXPECT_TRUE(changedRecords(before, records()).empty()) << "no other record is written";
 }
 
 // --- field mappings
@@ -298,6 +268,7 @@ class PreferenceLayoutTest : public RecordAccessTest {
     putOther("ot39", 0, {390, 391, 392, 393, 394, 395});
     putOther("ot36", 0, {360, 361, 362, 363, 364, 365});
     putOther("ot37", 0, {370, 0, 372, 373, 374, 375});
+    resetCalls();
   }
   static int16_t fieldAt(const Bytes& record, uint16_t offset) { return records::Field<int16_t>{offset}.get(record.data()); }
 };
@@ -311,7 +282,7 @@ TEST_F(PreferenceLayoutTest, LoadTakesEachFieldFromItsOtherRecordWord) {
   EXPECT_EQ(fieldAt(buffer, 2), 393);  // 'ot39' word 3
   EXPECT_EQ(fieldAt(buffer, 4), 360);  // 'ot36' word 0
   EXPECT_EQ(fieldAt(buffer, 6), 365);  // 'ot36' word 5
-  EXPECT_EQ(fake.calls.size(), 4u) << "each source record is loaded once";
+  EXPECT_EQ(loads(), 4u) << "each source record is loaded once";
 }
 
 TEST_F(PreferenceLayoutTest, SaveWritesOnlyTheSourceRecordsWhoseWordsChanged) {
@@ -319,28 +290,29 @@ TEST_F(PreferenceLayoutTest, SaveWritesOnlyTheSourceRecordsWhoseWordsChanged) {
   uint32_t size = 14;
   ASSERT_TRUE(access.load(makeTag("pfPL"), 0, 0, buffer.data(), &size));
 
-  fake.calls.clear();
+  resetCalls();
   ASSERT_TRUE(access.save(makeTag("pfPL"), 0, 0, buffer.data(), 14));
-  EXPECT_TRUE(fake.saves().empty()) << "an unchanged record saves nothing";
+  EXPECT_EQ(saves(), 0u) << "an unchanged record saves nothing";
 
   records::Field<int16_t>{6}.set(buffer.data(), -365);
-  fake.calls.clear();
+  const auto before = records();
+  resetCalls();
   ASSERT_TRUE(access.save(makeTag("pfPL"), 0, 0, buffer.data(), 14));
-  ASSERT_EQ(fake.saves().size(), 1u);
-  EXPECT_EQ(fake.saves()[0].tag, makeTag("ot36"));
-  EXPECT_EQ(fake.saves()[0].key1, -2);
-  EXPECT_EQ(fake.saves()[0].key2, 0);
+  EXPECT_EQ(saves(), 1u);
+  EXPECT_EQ(changedRecords(before, records()), (std::vector<RecordKey>{{makeTag("ot36"), -2, 0, 0}}));
   EXPECT_EQ(stored("ot36", -2, 0), otherRecord({360, 361, 362, 363, 364, -365}));
 }
 
 TEST_F(PreferenceLayoutTest, MissingSourceRecordFailsLoadAndSaveWithoutWriting) {
-  fake.records.erase({makeTag("ot37"), -2, 0});
+  sim.host.document().eraseRecord(RecordKey{makeTag("ot37"), -2, 0, 0});
+  const auto before = records();
   Bytes buffer(14, 0xAA);
   uint32_t size = 14;
   EXPECT_FALSE(access.load(makeTag("pfPL"), 0, 0, buffer.data(), &size));
   EXPECT_EQ(buffer, Bytes(14, 0xAA));
   EXPECT_FALSE(access.save(makeTag("pfPL"), 0, 0, buffer.data(), 14));
-  EXPECT_TRUE(fake.saves().empty());
+  EXPECT_EQ(saves(), 0u);
+  EXPECT_TRUE(changedRecords(before, records()).empty());
 }
 
 TEST_F(PreferenceLayoutTest, TooSmallBufferForAFieldMappedLoadFailsBeforeTouchingTheHost) {
@@ -349,7 +321,7 @@ TEST_F(PreferenceLayoutTest, TooSmallBufferForAFieldMappedLoadFailsBeforeTouchin
   EXPECT_FALSE(access.load(makeTag("pfPL"), 0, 0, buffer.data(), &size));
   EXPECT_EQ(buffer, Bytes(13, 0xAA));
   EXPECT_EQ(size, 13u);
-  EXPECT_TRUE(fake.calls.empty());
+  EXPECT_EQ(sim.host.totalCalls(), 0u);
 }
 
 // Every field mapping with every field: a record of the mapped size loads and
@@ -361,11 +333,11 @@ class AllFieldMappingsTest : public RecordAccessTest {
     int16_t next = 1;
     for (const auto& mapping : host::compat::fieldMappings())
       for (const auto& field : mapping.fields) {
-        const FakeRecordHost::Key key{field.source, field.sourceKey1(), field.key2};
-        if (fake.records.count(key)) continue;
+        const RecordKey key{field.source, field.sourceKey1(), field.key2, 0};
+        if (sim.host.document().record(key)) continue;
         std::array<int16_t, 6> words{};
         for (int16_t& word : words) word = next = int16_t(next * 7 + 3);
-        fake.records[key] = otherRecord(words);
+        sim.host.document().setRecord(key, otherRecord(words));
       }
   }
   // A value of the field's kind that differs from the current one.
@@ -396,19 +368,20 @@ TEST_F(AllFieldMappingsTest, EveryFieldRoundTripsThroughItsOwnSourceRecord) {
     ASSERT_TRUE(access.load(tag, key1, 0, original.data(), &size));
     ASSERT_EQ(size, mapping.size);
 
-    fake.calls.clear();
+    resetCalls();
     ASSERT_TRUE(access.save(tag, key1, 0, original.data(), mapping.size));
-    EXPECT_TRUE(fake.saves().empty());
+    EXPECT_EQ(saves(), 0u);
 
     for (const auto& field : mapping.fields) {
       SCOPED_TRACE("offset " + std::to_string(field.offset));
       Bytes changed = original;
       changeField(field, changed);
-      fake.calls.clear();
+      const auto before = records();
+      resetCalls();
       ASSERT_TRUE(access.save(tag, key1, 0, changed.data(), mapping.size));
-      ASSERT_EQ(fake.saves().size(), 1u);
-      EXPECT_EQ(fake.saves()[0].tag, field.source);
-      EXPECT_EQ(fake.saves()[0].key2, field.key2);
+      EXPECT_EQ(saves(), 1u);
+      EXPECT_EQ(changedRecords(before, records()),
+                (std::vector<RecordKey>{{field.source, field.sourceKey1(), field.key2, 0}}));
 
       Bytes reloaded(mapping.size);
       ASSERT_TRUE(access.load(tag, key1, 0, reloaded.data(), &size));
@@ -426,12 +399,12 @@ TEST_F(AllFieldMappingsTest, SaveNeedsABufferOfTheWholeRecord) {
     Bytes buffer(mapping.size);
     uint32_t size = mapping.size;
     ASSERT_TRUE(access.load(mapping.tag, key1, 0, buffer.data(), &size));
-    fake.calls.clear();
+    resetCalls();
     EXPECT_FALSE(access.save(mapping.tag, key1, 0, buffer.data(), mapping.size - 1));
     if (twicePerField < mapping.size) {
       EXPECT_FALSE(access.save(mapping.tag, key1, 0, buffer.data(), twicePerField));
     }
-    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_EQ(sim.host.totalCalls(), 0u);
     EXPECT_TRUE(access.save(mapping.tag, key1, 0, buffer.data(), mapping.size));
   }
 }
@@ -452,24 +425,22 @@ TEST_F(RecordAccessTest, TwoRecordsLoadWhenTheHostFilledThemWhileReportingFailur
       {0x4F096649, 108, true, true, 9, true},
       {0x4F096649, 108, true, false, 9, true},    // ordinary success
       {0x4F096649, 108, false, false, 0, false},  // host lacks it
-      {makeTag("SOTX"), 40, true, true, 5, false},  // other records get no such tolerance
+      {makeTag("SOTX"), 26, true, true, 5, false},  // other records get no such tolerance
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(records::tagToText(c.tag) + (c.hostReportsFailure ? " failing" : ""));
-    fake.records.clear();
-    fake.fillButFail.clear();
-    if (c.present) {
-      Bytes record(c.size, 0);
-      if (c.content) record[c.size / 2] = c.content;
-      fake.records[{c.tag, 3, 0}] = record;
-    }
-    if (c.hostReportsFailure) fake.fillButFail.push_back(c.tag);
+    simhost::testing::PluginOnHost fresh{simhost::Document{}};
+    RecordAccess tolerant{fresh.fx};
+    Bytes record(c.size, 0);
+    if (c.content) record[c.size / 2] = c.content;
+    if (c.present) fresh.host.document().setRecord(RecordKey{c.tag, 3, 0, 0}, record);
+    fresh.host.setLoadReportsFailure(c.tag, c.hostReportsFailure);
     Bytes buffer(c.size, 0xAA);
     uint32_t size = c.size;
-    EXPECT_EQ(access.load(c.tag, 3, 0, buffer.data(), &size), c.loads);
+    EXPECT_EQ(tolerant.load(c.tag, 3, 0, buffer.data(), &size), c.loads);
     if (c.loads) {
       EXPECT_EQ(size, c.size);
-      EXPECT_EQ(buffer, fake.records.at({c.tag, 3, 0}));
+      EXPECT_EQ(buffer, record);
     } else if (c.tag != makeTag("SOTX")) {
       EXPECT_EQ(buffer, Bytes(c.size, 0xAA)) << "a failed load leaves the buffer";
     }
@@ -493,12 +464,14 @@ TEST_F(RecordAccessTest, SOSDStandsInFromItsOtherRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fake.records.clear();
-    if (c.hostHasSOSD) fake.records[{makeTag("SOSD"), 5, 3}] = Bytes(66, 0x11);
-    if (c.otherKey2 >= 0) fake.records[{makeTag("otSD"), 5, c.otherKey2}] = otherRecord({1, 2, 3, 4, 5, 6});
+    simhost::testing::PluginOnHost fresh{simhost::Document{}};
+    RecordAccess standIn{fresh.fx};
+    if (c.hostHasSOSD) fresh.host.document().setRecord(RecordKey{makeTag("SOSD"), 5, 3, 0}, Bytes(66, 0x11));
+    if (c.otherKey2 >= 0)
+      fresh.host.document().setRecord(RecordKey{makeTag("otSD"), 5, c.otherKey2, 0}, otherRecord({1, 2, 3, 4, 5, 6}));
     Bytes buffer(80, 0xAA);  // room beyond the declared size shows an overrun
     uint32_t size = c.bufferSize;
-    EXPECT_EQ(access.load(makeTag("SOSD"), 5, 3, c.bufferSize ? buffer.data() : nullptr, &size), c.loads);
+    EXPECT_EQ(standIn.load(makeTag("SOSD"), 5, 3, c.bufferSize ? buffer.data() : nullptr, &size), c.loads);
     if (!c.loads) {
       EXPECT_EQ(buffer, Bytes(80, 0xAA));
       continue;

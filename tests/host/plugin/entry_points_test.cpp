@@ -99,7 +99,7 @@ TEST_F(EntryPoints, TheProductMenuHoldsEightyCommandsInSevenSubmenus) {
 
 TEST_F(EntryPoints, TheMenuGoesIntoThePluginsMenuWhenOption6IsOff) {
   simhost::FinaleSession& finale = session();
-  finale.parts().readProgramOptions = [] { return plugin_testing::programOptionsWith({{6, 0}}); };
+  storeProgramOptions({{6, 0}});
   ASSERT_TRUE(finale.start());
   const platform::MenuHandle plugins = finale.finale().menuBar().pluginsMenu();
   EXPECT_EQ(menuLines(plugins), (std::vector<std::string>{"N&octavo>", "Miscellaneous>"}));
@@ -368,6 +368,8 @@ class CountingKeyboard : public host::plugin::KeyboardFeatures {
   void loadSettings() override { calls.push_back("load"); }
   void installHooks(bool systemWide) override { calls.push_back(systemWide ? "install system-wide" : "install"); }
   void removeHooks() override { calls.push_back("remove"); }
+  bool hooksInstalled() const override { return true; }
+  void showHookMessage() override { calls.push_back("message"); }
   std::vector<std::string> calls;
 };
 
@@ -376,9 +378,7 @@ TEST_F(EntryPoints, KeyboardHooksFollowTheProgramOptions) {
     CountingKeyboard keyboard;
     simhost::FinaleSession& finale = session();
     finale.parts().keyboard = &keyboard;
-    finale.parts().readProgramOptions = [rehook] {
-      return plugin_testing::programOptionsWith({{5, rehook ? 1 : 0}, {8, 0}});
-    };
+    storeProgramOptions({{5, rehook ? 1 : 0}, {8, 0}});
     ASSERT_TRUE(finale.start());
     logCommands();
     finale.clickProductItem(kAlignMove);
@@ -441,14 +441,14 @@ TEST_F(EntryPoints, AnActivePartDistributionAdvancesWithEachClick) {
 TEST_F(EntryPoints, TerminationWritesTheStateBackAndReleasesTheHost) {
   struct Case {
     std::optional<std::vector<uint8_t>> stored;
-    std::vector<uint8_t> writtenBack;
+    std::optional<std::vector<uint8_t>> writtenBack;
   };
   std::vector<uint8_t> sixteen(16);
   for (size_t i = 0; i < sixteen.size(); ++i) sixteen[i] = uint8_t(i * 3 + 1);
   const Case cases[] = {
-      {sixteen, sixteen},                                  // the companion program's values, unchanged
-      {std::vector<uint8_t>(15, 9), std::vector<uint8_t>(16, 0)},  // not its preferences: defaults
-      {std::nullopt, std::vector<uint8_t>(16, 0)},
+      {sixteen, sixteen},                                            // the companion program's values, unchanged
+      {std::vector<uint8_t>(15, 9), std::vector<uint8_t>(15, 9)},  // not its preferences: left alone
+      {std::nullopt, std::nullopt},                                  // nothing invented
   };
   for (const Case& c : cases) {
     simhost::FinaleSession& finale = session();

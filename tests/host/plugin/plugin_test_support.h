@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/options/option_controls.h"
+#include "framework/options/option_state_store.h"
+#include "framework/options/program_options.h"
+#include "framework/options_dialog/dialog_state_codec.h"
 #include "host/records/layouts.h"
 #include "simhost/document/document_builder.h"
 #include "simhost/session/finale_session.h"
@@ -30,12 +34,6 @@ inline simhost::Document smallScore() {
   return builder.build();
 }
 
-inline options::ProgramOptions programOptionsWith(std::initializer_list<std::pair<int, int32_t>> values) {
-  options::OptionValues record = options::ProgramOptions().values();
-  for (const auto& [index, value] : values) record[size_t(index)].value = value;
-  return options::ProgramOptions(record);
-}
-
 class PluginSessionTest : public ::testing::Test {
  protected:
   // Creates the session; call load() or start() afterwards.
@@ -44,6 +42,23 @@ class PluginSessionTest : public ::testing::Test {
     return *session_;
   }
   simhost::FinaleSession& s() { return *session_; }
+
+  // Stores the program options ("DActOptNV2Options") as the options dialog would,
+  // with these values instead of the defaults; Init reads them from there.
+  void storeProgramOptions(std::initializer_list<std::pair<int, int32_t>> values) {
+    framework::OptionsDialogEnvironment& environment = s().assembly().dialogEnvironment();
+    const framework::DialogStateCodec codec(environment);
+    const options::OptionStateStore store(s().settingsInUse(), codec);
+    const options::DescriptorBlock& block = environment.blocks(options::kProgramOptionsVariant);
+    options::OptionDialogContent content = options::defaultContent(block, 0, 1);
+    for (const auto& [index, value] : values) {
+      if (options::controlKind(block[size_t(index)]) == options::ControlKind::CheckBox)
+        content.fields[size_t(index)].value = value;
+      else
+        content.fields[size_t(index)].text = std::to_string(value);
+    }
+    ASSERT_TRUE(store.save(options::kProgramOptionsVariant, 1, block, 0, content));
+  }
   host::plugin::Plugin& plugin() { return session_->plugin(); }
 
   // Every form and kernel variant logs its request and answers `result`, with

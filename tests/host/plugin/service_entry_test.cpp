@@ -130,7 +130,7 @@ TEST_F(ServiceEntry, OpensTheStaffListManagerAtTheGivenSystem) {
       opened.push_back(start);
       return c.modalResult;
     };
-    finale.parts().readProgramOptions = [&c] { return plugin_testing::programOptionsWith({{0, c.autoUpdate}}); };
+    storeProgramOptions({{0, c.autoUpdate ? 1 : 0}});
     ASSERT_TRUE(finale.start());
     ASSERT_EQ(published()(6, 12, nullptr), 1);
     EXPECT_THAT(opened, testing::ElementsAre(12));
