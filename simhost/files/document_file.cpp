@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
+
+#include "simhost/system/regular_file.h"
 
 namespace simhost {
 
@@ -25,32 +26,50 @@ namespace {
   throw DocumentFileError(file.string(), "", "not saved: " + reason + ": " + std::strerror(error));
 }
 
-bool writeAll(int fd, const std::string& text) {
+constexpr size_t kPiece = size_t(4) << 20;  // read and written in pieces, to report progress
+
+// Making the text is the first half of saving, writing it the second.
+bool writeAll(int fd, const std::string& text, const FileProgress& progress) {
   size_t done = 0;
+  const uint64_t total = 2 * uint64_t(text.size());
   while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    const ssize_t n = ::write(fd, text.data() + done, std::min(kPiece, text.size() - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += size_t(n);
+    if (progress) progress(text.size() + done, total);
   }
   return true;
 }
 
 }  // namespace
 
-Document loadDocument(const std::filesystem::path& file) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(file, ignored))
-    throw DocumentFileError(file.string(), "", "cannot read: it is a folder, not a document file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DocumentFileError(file.string(), "", std::string("cannot read: ") + std::strerror(errno));
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw DocumentFileError(file.string(), "", "cannot read: the file could not be read to its end");
-  return documentFromJson(content.str(), file.string());
+// Reading the file is the first half of loading, reading its JSON the second.
+Document loadDocument(const std::filesystem::path& file, const FileProgress& progress) {
+  std::string content;
+  uint64_t total = 0;
+  try {
+    RegularFileReader reader(file, kLargestDocumentFile);
+    total = 2 * reader.size();
+    content.resize(size_t(reader.size()));
+    size_t filled = 0;
+    for (;;) {
+      if (filled == content.size()) content.resize(content.size() + kPiece);
+      const size_t n = reader.read(content.data() + filled, std::min(kPiece, content.size() - filled));
+      if (n == 0) break;
+      filled += n;
+      if (progress) progress(std::min<uint64_t>(filled, total), total);
+    }
+    content.resize(filled);
+  } catch (const FileReadError& error) {
+    throw DocumentFileError(file.string(), "", std::string("cannot read: ") + error.what());
+  }
+  Document document = documentFromJson(content, file.string());
+  if (progress) progress(total, total);
+  return document;
 }
 
-void saveDocument(const Document& document, const std::filesystem::path& file) {
+void saveDocument(const Document& document, const std::filesystem::path& file, const FileProgress& progress) {
   if (!file.has_filename()) throw DocumentFileError(file.string(), "", "not saved: the name is a folder, not a file");
   const std::string text = documentToJson(document, file.string());
 
@@ -68,7 +87,8 @@ void saveDocument(const Document& document, const std::filesystem::path& file) {
   struct stat existing {};
   if (::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
 
-  const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+  if (progress) progress(text.size(), 2 * uint64_t(text.size()));
+  const bool written = writeAll(fd, text, progress) && ::fsync(fd) == 0;
   const int writeError = errno;
   if (::close(fd) != 0 || !written) {
     const int error = written ? errno : writeError;

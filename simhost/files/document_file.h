@@ -4,7 +4,9 @@
 // grouped by staff, measure and layer. Saving writes the canonical form, so a
 // canonical file loads and saves back byte for byte. docs/document-format.md
 // describes the format.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,8 +30,17 @@ class DocumentFileError : public std::runtime_error {
   std::string reason_;
 };
 
+// The largest document file read: a score of 1000 measures on 40 staves is
+// about 180 MB. Devices, pipes and folders are refused as well.
+inline constexpr uint64_t kLargestDocumentFile = uint64_t(2) * 1024 * 1024 * 1024;
+
+// How far loading or saving a document has come: `done` of `total`, in units
+// the loader or saver chooses (total stays the same within one load or save, and
+// done reaches it at the end). Called often; keep it cheap.
+using FileProgress = std::function<void(uint64_t done, uint64_t total)>;
+
 // Reads a document file. A damaged file throws DocumentFileError and yields nothing.
-Document loadDocument(const std::filesystem::path& file);
+Document loadDocument(const std::filesystem::path& file, const FileProgress& progress = {});
 // Reads a document from JSON text; `source` names the text in messages.
 Document documentFromJson(std::string_view text, const std::string& source);
 
@@ -40,6 +51,6 @@ std::string documentToJson(const Document& document, const std::string& source);
 // Writes the document to a temporary file next to `file` and renames it over
 // `file`, so that a failed save leaves the old file as it was. Throws
 // DocumentFileError with the reason.
-void saveDocument(const Document& document, const std::filesystem::path& file);
+void saveDocument(const Document& document, const std::filesystem::path& file, const FileProgress& progress = {});
 
 }  // namespace simhost
