@@ -177,7 +177,8 @@ SettingsTreeStore::Tree settingsFromJson(std::string_view json) {
 
 JsonSettingsStore::JsonSettingsStore(std::filesystem::path file) : file_(std::move(file)) {
   std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec)) && !ec) return;  // created on the first change
+  if (std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found)
+    return;  // created on the first change
   std::string text;
   try {
     text = readRegularFile(file_, kLargestSettingsFile);
