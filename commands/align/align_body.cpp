@@ -83,7 +83,7 @@ void alignStaff(AlignRun& run, const TSmartShapes& shapes, const StaffInfo& staf
 }  // namespace
 
 AlignResult alignDynamics(AlignHost host, const RegionRecord& region, const AlignOptions& options,
-                          const ProgressCallback& progress, ExpressionDefinitions& definitions,
+                          const ProgressCallback& progress, textexpr::ExpressionDefinitions& definitions,
                           AlignMessages& messages, const AlignSources& sources) {
   if (host.versionYear < messages::kMinimumYear) {
     messages.show(messages::kNeedsNewerFinale, messages::kMinimumYear);
