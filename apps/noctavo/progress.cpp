@@ -30,7 +30,8 @@ void ProgressDisplay::phase(std::string_view name) {
 
 void ProgressDisplay::update(double fraction, std::string_view detail) {
   if (!due()) return;
-  const int percent = int(std::clamp(fraction, 0.0, 1.0) * 100.0);
+  // The small addition keeps 0.3 * 100 from landing just below 30.
+  const int percent = int(std::clamp(fraction, 0.0, 1.0) * 100.0 + 1e-9);
   if (terminal_) {
     // Redrawn now and then; a new phase and the end of one always.
     const auto now = Clock::now();
