@@ -6,6 +6,8 @@
 #include <string>
 
 #include "apps/noctavo/cli.h"
+#include "commands/expressions/expressions_registration.h"
+#include "commands/expressions/text_expr_sorter.h"
 #include "framework/options/descriptor_blocks.h"
 #include "framework/options/presets.h"
 #include "framework/options_dialog/tdactopt.h"
@@ -40,6 +42,32 @@ bool builtInThisBuild(int32_t code) {
   return session.commandBuilt(code);
 }
 
+// Writes the page in one step; false (and a message) when it could not be written.
+bool writeHtml(forms::Form& form, const std::string& path, const Invocation& invocation, std::ostream& err) {
+  try {
+    simhost::replaceFile(path, simhost::formToHtml(form));
+    return true;
+  } catch (const simhost::FileWriteError& failure) {
+    invocation.say(err, "cannot write " + path + ": " + failure.what());
+    return false;
+  }
+}
+
+// Menu command 4, the text expression sorter, as its sort-now run shows it.
+int writeSorterDialog(const Invocation& invocation, int language, const std::string& htmlFile, std::ostream& out,
+                      std::ostream& err) {
+  simhost::HeadlessForms backend;
+  forms::Application app(backend);
+  framework::FormContext context(app);
+  context.language = language;
+  commands::expressions::TTextExprSorter sorter(context, nullptr, {});
+  if (sorter.onShow) sorter.onShow();
+  if (!writeHtml(sorter, htmlFile, invocation, err)) return kExitFailed;
+  out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(sorter.caption()) << "\", "
+      << sorter.width() << " x " << sorter.height() << " pixels\n";
+  return kExitOk;
+}
+
 }  // namespace
 
 int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err) {
@@ -54,10 +82,19 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
   const std::string htmlFile = *invocation.value("--html");
 
   const int32_t code = *parsed;
+  if (code == commands::expressions::kSorterFormCode) {
+    try {
+      simhost::checkWritable(htmlFile);
+    } catch (const simhost::FileWriteError& failure) {
+      invocation.say(err, "cannot write " + htmlFile + ": " + failure.what());
+      return kExitBadInput;
+    }
+    return writeSorterDialog(invocation, language, htmlFile, out, err);
+  }
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289)");
+    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, or 4)");
     return kExitBadInput;
   }
   const std::string named =
@@ -93,12 +130,7 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
   // The built defaults; nothing is read from or written to any settings.
   dialog.Build(variant, block, options::effectivePreset(variant, family), true);
 
-  try {
-    simhost::replaceFile(htmlFile, simhost::formToHtml(dialog));
-  } catch (const simhost::FileWriteError& failure) {
-    invocation.say(err, "cannot write " + htmlFile + ": " + failure.what());
-    return kExitFailed;
-  }
+  if (!writeHtml(dialog, htmlFile, invocation, err)) return kExitFailed;
   out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(dialog.caption()) << "\", "
       << counted(size_t(dialog.optionCount()), "option", "options") << " on "
       << counted(dialog.sheets().size(), "page", "pages") << ", " << dialog.width() << " x " << dialog.height()

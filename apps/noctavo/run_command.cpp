@@ -21,6 +21,8 @@
 #include "apps/noctavo/progress.h"
 #include "apps/noctavo/session_arguments.h"
 #include "host/catalogue/captions.h"
+#include "host/catalogue/catalogue.h"
+#include "host/catalogue/command_code.h"
 #include "host/plugin/menu_texts.h"
 #include "host/plugin/version_year.h"
 #include "simhost/encoding/text_encoding.h"
@@ -146,7 +148,7 @@ int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err) {
       session->language == simhost::MenuLanguage::german ? host::catalogue::kGerman : host::catalogue::kEnglish,
       {number, host::plugin::versionYearOf(number)});
   const CommandLookup command = findMenuCommand(*invocation.value("--command"), catalogue);
-  if (command.recordIndex < 0) return fail(command.error, kExitBadInput);
+  if (command.recordIndex < 0 && command.dispatchCode == 0) return fail(command.error, kExitBadInput);
 
   // Every file this run will write, before any work.
   if (output) {
@@ -231,7 +233,16 @@ int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err) {
     return fail("the plug-in did not start", kExitFailed);
   }
   finale.finale().holdShift(invocation.has("--shift"));
-  const bool clicked = finale.clickProductItem(command.recordIndex);
+  bool clicked = false;
+  if (command.dispatchCode != 0) {
+    // No item of its own: the first item of the product menu is chosen and its
+    // invocation runs the command's code.
+    finale.plugin().runNextInvokeAs(command.dispatchCode);
+    for (int index = 0; !clicked && index < host::catalogue::kCatalogueSize; ++index)
+      clicked = finale.clickProductItem(index);
+  } else {
+    clicked = finale.clickProductItem(command.recordIndex);
+  }
   finale.desktop().pump();
   finale.finale().holdShift(false);
   finale.quit();
@@ -274,7 +285,11 @@ int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   }
   if (status == kExitOk && !quiet) {
     const simhost::UndoHistory::ChangeCount changes = finale.host().undoableChanges();
-    std::string summary = commandTitle(catalogue, command.recordIndex) + ": ";
+    std::string summary =
+        (command.recordIndex >= 0
+             ? commandTitle(catalogue, command.recordIndex)
+             : std::string(host::catalogue::identifierOf(host::catalogue::variantOf(command.dispatchCode)))) +
+        ": ";
     if (measuresProcessed > 0) summary += counted(uint64_t(measuresProcessed), "measure", "measures") + " processed, ";
     summary += counted(changes.records, "record", "records") + " and " +
                counted(changes.frames, "entry frame", "entry frames") + " changed; ";
