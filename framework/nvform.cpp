@@ -1,5 +1,7 @@
 #include "framework/nvform.h"
 
+#include <cstdint>
+
 #include "platform/forms/backend.h"
 #include "platform/forms/letters.h"
 
@@ -47,13 +49,14 @@ void NVForm::saveState(std::string_view suffix) {
 void NVForm::keepOnScreen(int widthMargin, int heightMargin) {
   if (context_.allowSecondMonitor) return;
   const forms::ScreenInfo screen = app().backend().screen();
-  int x = left();
-  int y = top();
-  if (x > screen.width - widthMargin) x = screen.width - widthMargin;
-  if (y > screen.height - heightMargin) y = screen.height - heightMargin;
-  if (x + width() < widthMargin) x = widthMargin - width();
-  if (y + height() < heightMargin) y = heightMargin - height();
-  setBounds(x, y, width(), height());
+  // In 64 bits: a form placed far off screen must not overflow the sums.
+  int64_t x = left();
+  int64_t y = top();
+  if (x > int64_t(screen.width) - widthMargin) x = int64_t(screen.width) - widthMargin;
+  if (y > int64_t(screen.height) - heightMargin) y = int64_t(screen.height) - heightMargin;
+  if (x + width() < widthMargin) x = int64_t(widthMargin) - width();
+  if (y + height() < heightMargin) y = int64_t(heightMargin) - height();
+  setBounds(int(x), int(y), width(), height());
 }
 
 bool NVForm::hostWindowVisible() const {

@@ -11,6 +11,10 @@ namespace {
 constexpr char kColonMark = '\x0F';  // stands for ":" inside a component value
 constexpr char kDotMark = '\x0E';    // stands for "." inside a custom text
 constexpr int kGridFactor = 4096;    // a grid packs row + 4096 * column into one number
+// Window positions and sizes beyond this are no placement the window system
+// keeps; a stored one is garbage (and would overflow the arithmetic of keeping
+// the form on screen and of resizing its controls).
+constexpr int32_t kLargestCoordinate = 32767;
 
 std::string replaced(std::string_view text, char from, char to) {
   std::string result(text);
@@ -206,12 +210,16 @@ bool NVForm::applyState(std::string_view s, bool restorePosition, bool restoreSi
 
   if (!stopped && pos < s.size() && s[pos] == 'P') {
     ++pos;
-    const int32_t x = decimal(takeUntil(s, pos, ',')).value_or(-1);
-    const int32_t y = decimal(takeUntil(s, pos, 'S')).value_or(-1);
-    const int32_t w = decimal(takeUntil(s, pos, ',')).value_or(-1);
+    const auto coordinate = [](std::string_view text) {
+      const int32_t value = decimal(text).value_or(-1);
+      return value > kLargestCoordinate || value < -kLargestCoordinate ? -1 : value;
+    };
+    const int32_t x = coordinate(takeUntil(s, pos, ','));
+    const int32_t y = coordinate(takeUntil(s, pos, 'S'));
+    const int32_t w = coordinate(takeUntil(s, pos, ','));
     const size_t colon = s.find(':', pos);
     const size_t heightEnd = colon == std::string_view::npos ? s.size() : colon;
-    const int32_t h = decimal(s.substr(pos, heightEnd - pos)).value_or(-1);
+    const int32_t h = coordinate(s.substr(pos, heightEnd - pos));
     pos = heightEnd;
     if (x > 0 && y > 0) {
       if (restorePosition) setBounds(x, y, width(), height());

@@ -1,10 +1,10 @@
 #include "apps/noctavo/answers_file.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "simhost/encoding/text_encoding.h"
+#include "simhost/system/json_text.h"
+#include "simhost/system/regular_file.h"
 
 namespace noctavo::cli {
 namespace {
@@ -25,10 +25,13 @@ std::string textOf(const json& value, const std::string& where) {
 }
 
 int numberOf(const json& value, const std::string& where) {
+  constexpr int64_t kLargest = 1000000;
   if (!value.is_number_integer()) refuse(where, "expected a whole number");
-  const auto number = value.get<int64_t>();
-  if (number < -1000000 || number > 1000000) refuse(where, "number out of range");
-  return int(number);
+  // Numbers above the signed 64-bit range arrive unsigned: compare them as such.
+  const bool inRange = value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t(kLargest)
+                                                  : value.get<int64_t>() >= -kLargest && value.get<int64_t>() <= kLargest;
+  if (!inRange) refuse(where, value.dump() + " is out of range (-1000000 to 1000000)");
+  return int(value.get<int64_t>());
 }
 
 // One action: exactly one of the keys "click", "type", "check", "select",
@@ -63,8 +66,8 @@ UserAction actionOf(const json& entry, const std::string& where) {
 std::vector<ScriptedDialog> answersFromJson(std::string_view text) {
   json root;
   try {
-    root = json::parse(text);
-  } catch (const json::parse_error& error) {
+    root = simhost::parseJsonText(text);
+  } catch (const simhost::JsonTextError& error) {
     throw AnswersFileError(std::string("not JSON: ") + error.what());
   }
   if (!root.is_object() || !root.contains("dialogs") || !root["dialogs"].is_array())
@@ -85,14 +88,16 @@ std::vector<ScriptedDialog> answersFromJson(std::string_view text) {
 }
 
 std::vector<ScriptedDialog> loadAnswers(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw AnswersFileError("cannot read " + file.string());
-  std::ostringstream content;
-  content << in.rdbuf();
+  std::string content;
   try {
-    return answersFromJson(content.str());
+    content = simhost::readRegularFile(file, kLargestAnswersFile);
+  } catch (const simhost::FileReadError& error) {
+    throw AnswersFileError("answers file " + file.string() + " cannot be read: " + error.what());
+  }
+  try {
+    return answersFromJson(content);
   } catch (const AnswersFileError& error) {
-    throw AnswersFileError(file.string() + ": " + error.what());
+    throw AnswersFileError("answers file " + file.string() + ": " + error.what());
   }
 }
 

@@ -2,6 +2,7 @@
 // The scripted user of `noctavo run --answers FILE`: how to fill in and close
 // each dialog and how to answer each question, read from a small JSON file
 // (format in docs/cli.md).
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,9 @@ class AnswersFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A larger answers file is refused: a script for a handful of dialogs is small.
+inline constexpr uint64_t kLargestAnswersFile = 16 * 1024 * 1024;
 
 std::vector<ScriptedDialog> answersFromJson(std::string_view json);
 std::vector<ScriptedDialog> loadAnswers(const std::filesystem::path& file);

@@ -1,9 +1,12 @@
 #include "apps/noctavo/command_lookup.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <vector>
 
 #include "host/catalogue/captions.h"
+#include "host/catalogue/command_code.h"
 #include "host/catalogue/catalogue.h"
 #include "host/catalogue/kernel_commands.h"
 #include "host/plugin/menu_texts.h"
@@ -17,6 +20,31 @@ namespace cat = host::catalogue;
 // The caption without "&" marks and without a leading "NV ".
 std::string normalised(std::string_view caption) {
   return std::string(cat::withoutProductPrefix(host::plugin::withoutAcceleratorMarks(caption)));
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// Edits (insert, delete, replace, swap of neighbours) from one to the other, case ignored.
+size_t distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1]))
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
 }
 
 std::vector<int> recordsWithCaption(const std::string& wanted, cat::CatalogueState& catalogue) {
@@ -48,16 +76,16 @@ CommandLookup findMenuCommand(std::string_view text, cat::CatalogueState& catalo
     return {index, {}};
   }
 
-  // A kernel command's identifier ("AlignDynamics", "Expand") names its first preset.
+  // A kernel command's identifier ("AlignDynamics", "expand") names its first preset.
   for (const cat::KernelCommandRow& row : cat::kKernelCommands) {
-    if (row.identifier == nullptr || text != row.identifier) continue;
+    if (row.identifier == nullptr || !equalIgnoringCase(text, row.identifier)) continue;
     const int index = cat::findRecordIndex(row.code);
     if (index >= 0) return {index, {}};
     if (withoutMenuItem(row.code)) return {-1, {}, row.code};
   }
 
   const simhost::Utf8Conversion converted = simhost::utf8ToWindows1252(text);
-  if (!converted.text) return {-1, "the command name is not a valid text: " + converted.problem.reason};
+  if (!converted.text) return {-1, "'" + std::string(text) + "' is no command name: " + converted.problem.reason};
   const std::string wanted = normalised(*converted.text);
   if (wanted.empty()) return {-1, "no command given"};
 
@@ -70,13 +98,44 @@ CommandLookup findMenuCommand(std::string_view text, cat::CatalogueState& catalo
   }
   catalogue.setLanguage(session);
 
-  if (found.empty()) return {-1, "no menu item is called '" + std::string(text) + "'"};
+  if (found.empty()) {
+    // The nearest identifier or caption (as typed without "NV " and "&") of a menu item.
+    std::vector<std::string> names;
+    for (int index = 0; index < cat::kCatalogueSize && cat::kCatalogue[index].code != 0; ++index) {
+      const std::string_view identifier = cat::isKernelCode(cat::kCatalogue[index].code)
+                                              ? cat::identifierOf(cat::variantOf(cat::kCatalogue[index].code))
+                                              : std::string_view();
+      if (!identifier.empty()) names.emplace_back(identifier);
+      names.push_back(simhost::windows1252ToUtf8(normalised(catalogue.caption(index))));
+    }
+    const std::vector<std::string_view> candidates(names.begin(), names.end());
+    std::string message = "no menu item is called '" + std::string(text) + "'";
+    if (const std::string near = nearestName(text, candidates); !near.empty()) message += "; did you mean '" + near + "'?";
+    return {-1, message + " (noctavo commands lists them)"};
+  }
   if (found.size() > 1) {
     std::string codes;
     for (int index : found) codes += (codes.empty() ? "" : " or ") + std::to_string(cat::kCatalogue[index].code);
     return {-1, "'" + std::string(text) + "' names more than one menu item; give its code: " + codes};
   }
   return {found.front(), {}};
+}
+
+std::string nearestName(std::string_view text, const std::vector<std::string_view>& candidates) {
+  std::string_view best;
+  size_t bestDistance = SIZE_MAX;
+  for (std::string_view candidate : candidates) {
+    if (candidate.empty()) continue;
+    const size_t d = distance(text, candidate);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = candidate;
+    }
+  }
+  // A few slips, never most of the word.
+  const size_t allowed = std::max<size_t>(2, text.size() / 3);
+  if (best.empty() || bestDistance > allowed || bestDistance >= text.size()) return {};
+  return std::string(best);
 }
 
 }  // namespace noctavo::cli

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/catalogue/catalogue_state.h"
 
@@ -18,8 +19,13 @@ struct CommandLookup {
   int32_t dispatchCode = 0;
 };
 
-// `text` is UTF-8. Captions are looked up in the session's language first, then
+// `text` is UTF-8. Identifiers match without regard to case. Captions are looked up in the session's language first, then
 // in the other one. A caption that two records share is refused as ambiguous.
+// An unknown name's error suggests the nearest identifier or caption.
 CommandLookup findMenuCommand(std::string_view text, host::catalogue::CatalogueState& catalogue);
+
+// The candidate nearest to `text` (letter case ignored) when it is near enough to
+// be a typing mistake; empty otherwise.
+std::string nearestName(std::string_view text, const std::vector<std::string_view>& candidates);
 
 }  // namespace noctavo::cli

@@ -1,9 +1,7 @@
 // noctavo dialog CODE [--lang de] --html FILE: the options dialog of a command as
 // the plug-in builds it (defaults, nothing stored), drawn as an HTML page so that a
-// person can check its layout in a browser. Code 4 draws the text expression sorter,
-// code 7 the About box.
+// person can check its layout in a browser.
 #include <charconv>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -19,18 +17,12 @@
 #include "simhost/forms/form_html.h"
 #include "simhost/forms/headless_forms.h"
 #include "simhost/encoding/text_encoding.h"
+#include "simhost/session/finale_session.h"
+#include "simhost/system/atomic_file.h"
 
 namespace noctavo::cli {
 
 namespace {
-
-constexpr const char* kUsage = "Usage: noctavo dialog CODE [--lang en|de] --html FILE\n";
-
-struct DialogArguments {
-  int32_t code = 0;
-  int language = 0;
-  std::string htmlFile;
-};
 
 std::optional<int32_t> parseCode(const std::string& text) {
   int32_t value = 0;
@@ -40,64 +32,39 @@ std::optional<int32_t> parseCode(const std::string& text) {
   return value;
 }
 
-// Reads the arguments; a message for the user when they do not make sense.
-std::optional<DialogArguments> parseArguments(std::span<const std::string> arguments, std::ostream& err) {
-  DialogArguments parsed;
-  bool haveCode = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--lang" || argument == "--html") {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-        err << "noctavo dialog: " << argument << " needs a value\n" << kUsage;
-        return std::nullopt;
-      }
-      const std::string& value = arguments[++i];
-      if (argument == "--html") {
-        parsed.htmlFile = value;
-      } else if (value == "en" || value == "de") {
-        parsed.language = value == "de" ? 1 : 0;
-      } else {
-        err << "noctavo dialog: unknown language '" << value << "' (en or de)\n";
-        return std::nullopt;
-      }
-    } else if (!haveCode && !argument.empty() && argument[0] != '-') {
-      const std::optional<int32_t> code = parseCode(argument);
-      if (!code) {
-        err << "noctavo dialog: '" << argument << "' is not a command code\n" << kUsage;
-        return std::nullopt;
-      }
-      parsed.code = *code;
-      haveCode = true;
-    } else {
-      err << "noctavo dialog: unexpected argument '" << argument << "'\n" << kUsage;
-      return std::nullopt;
-    }
-  }
-  if (!haveCode || parsed.htmlFile.empty()) {
-    err << "noctavo dialog: expected a command code and --html FILE\n" << kUsage;
-    return std::nullopt;
-  }
-  return parsed;
+std::string counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-bool writeHtml(forms::Form& form, const std::string& path, std::ostream& err) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << simhost::formToHtml(form);
-  file.close();
-  if (!file) err << "noctavo dialog: cannot write " << path << "\n";
-  return bool(file);
+// Whether the command's work is in this build, asked of the plug-in as Finale loads it.
+bool builtInThisBuild(int32_t code) {
+  simhost::FinaleSession session;
+  session.load();
+  return session.commandBuilt(code);
+}
+
+// Writes the page in one step; false (and a message) when it could not be written.
+bool writeHtml(forms::Form& form, const std::string& path, const Invocation& invocation, std::ostream& err) {
+  try {
+    simhost::replaceFile(path, simhost::formToHtml(form));
+    return true;
+  } catch (const simhost::FileWriteError& failure) {
+    invocation.say(err, "cannot write " + path + ": " + failure.what());
+    return false;
+  }
 }
 
 // Menu command 4, the text expression sorter, as its sort-now run shows it.
-int writeSorterDialog(const DialogArguments& arguments, std::ostream& out, std::ostream& err) {
+int writeSorterDialog(const Invocation& invocation, int language, const std::string& htmlFile, std::ostream& out,
+                      std::ostream& err) {
   simhost::HeadlessForms backend;
   forms::Application app(backend);
   framework::FormContext context(app);
-  context.language = arguments.language;
+  context.language = language;
   commands::expressions::TTextExprSorter sorter(context, nullptr, {});
   if (sorter.onShow) sorter.onShow();
-  if (!writeHtml(sorter, arguments.htmlFile, err)) return kExitFailed;
-  out << "Wrote " << arguments.htmlFile << ": \"" << simhost::windows1252ToUtf8(sorter.caption()) << "\", "
+  if (!writeHtml(sorter, htmlFile, invocation, err)) return kExitFailed;
+  out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(sorter.caption()) << "\", "
       << sorter.width() << " x " << sorter.height() << " pixels\n";
   return kExitOk;
 }
@@ -105,57 +72,87 @@ int writeSorterDialog(const DialogArguments& arguments, std::ostream& out, std::
 // Menu command 7, the About box.
 constexpr int32_t kAboutCode = 7;
 
-int writeAboutBox(const DialogArguments& arguments, std::ostream& out, std::ostream& err) {
+int writeAboutBox(const Invocation& invocation, int language, const std::string& htmlFile, std::ostream& out,
+                  std::ostream& err) {
   simhost::HeadlessForms backend;
   forms::Application app(backend);
   framework::FormContext context(app);
-  context.language = arguments.language;
+  context.language = language;
   framework::TAboutBox about(context, nullptr);
-  if (!writeHtml(about, arguments.htmlFile, err)) return kExitFailed;
-  out << "Wrote " << arguments.htmlFile << ": \"" << simhost::windows1252ToUtf8(about.caption()) << "\", "
+  if (!writeHtml(about, htmlFile, invocation, err)) return kExitFailed;
+  out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(about.caption()) << "\", "
       << about.width() << " x " << about.height() << " pixels\n";
   return kExitOk;
 }
 
 }  // namespace
 
-int runDialog(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-  const std::optional<DialogArguments> parsed = parseArguments(arguments, err);
-  if (!parsed) return kExitBadInput;
-  const int32_t code = parsed->code;
-  if (code == commands::expressions::kSorterFormCode) return writeSorterDialog(*parsed, out, err);
-  if (code == kAboutCode) return writeAboutBox(*parsed, out, err);
+int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  const std::optional<int32_t> parsed = parseCode(invocation.operands[0]);
+  if (!parsed) return invocation.badUsage(err, quotedArgument(invocation.operands[0]) + " is not a command code");
+  int language = 0;
+  if (const std::optional<std::string> lang = invocation.value("--lang")) {
+    if (*lang != "en" && *lang != "de")
+      return invocation.badUsage(err, "unknown language " + quotedArgument(*lang) + " (en or de)");
+    language = *lang == "de" ? 1 : 0;
+  }
+  const std::string htmlFile = *invocation.value("--html");
+
+  const int32_t code = *parsed;
+  if (code == commands::expressions::kSorterFormCode || code == kAboutCode) {
+    try {
+      simhost::checkWritable(htmlFile);
+    } catch (const simhost::FileWriteError& failure) {
+      invocation.say(err, "cannot write " + htmlFile + ": " + failure.what());
+      return kExitBadInput;
+    }
+    if (code == kAboutCode) return writeAboutBox(invocation, language, htmlFile, out, err);
+    return writeSorterDialog(invocation, language, htmlFile, out, err);
+  }
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    err << "noctavo dialog: " << code << " is not the code of a command with options (codes 100 to 289, 4 or 7)\n";
+    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 4 or 7)");
     return kExitBadInput;
   }
+  const std::string named =
+      "command " + std::to_string(code) + " (" + std::string(host::catalogue::identifierOf(variant)) + ")";
+  // The same answer as `noctavo run` gives for it.
+  if (!builtInThisBuild(code)) {
+    invocation.say(err, named + ": This command is not available in this version.");
+    return kExitFailed;
+  }
   const options::DescriptorBlock& block = options::descriptorBlock(variant);
-  if (block[0].caption(parsed->language) == nullptr) {
-    err << "noctavo dialog: command " << code << " (" << host::catalogue::identifierOf(variant)
-        << ") has no options dialog\n";
+  if (block[0].caption(language) == nullptr) {
+    invocation.say(err, named + " has no options dialog");
     return kExitBadInput;
   }
   if (!options::showsOptionsDialog(variant, family, false, true, false)) {
-    err << "noctavo dialog: command " << code << " never shows its dialog; it runs with the options of command "
-        << host::catalogue::kernelCode(host::catalogue::kFirstFamily, variant) << "\n";
+    invocation.say(err, named + " never shows its dialog; it runs with the options of command " +
+                            std::to_string(host::catalogue::kernelCode(host::catalogue::kFirstFamily, variant)));
+    return kExitBadInput;
+  }
+  try {
+    simhost::checkWritable(htmlFile);
+  } catch (const simhost::FileWriteError& failure) {
+    invocation.say(err, "cannot write " + htmlFile + ": " + failure.what());
     return kExitBadInput;
   }
 
   simhost::HeadlessForms backend;
   forms::Application app(backend);
   framework::FormContext context(app);
-  context.language = parsed->language;
+  context.language = language;
   framework::OptionsDialogEnvironment environment(context);
   framework::TDActOpt dialog(environment, nullptr);
   // The built defaults; nothing is read from or written to any settings.
   dialog.Build(variant, block, options::effectivePreset(variant, family), true);
 
-  if (!writeHtml(dialog, parsed->htmlFile, err)) return kExitFailed;
-  out << "Wrote " << parsed->htmlFile << ": \"" << simhost::windows1252ToUtf8(dialog.caption()) << "\", "
-      << dialog.optionCount() << " options on " << dialog.sheets().size() << " pages, " << dialog.width() << " x "
-      << dialog.height() << " pixels\n";
+  if (!writeHtml(dialog, htmlFile, invocation, err)) return kExitFailed;
+  out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(dialog.caption()) << "\", "
+      << counted(size_t(dialog.optionCount()), "option", "options") << " on "
+      << counted(dialog.sheets().size(), "page", "pages") << ", " << dialog.width() << " x " << dialog.height()
+      << " pixels\n";
   return kExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/noctavo/cli.h"
+#include "apps/noctavo/command_lookup.h"
 
 namespace {
 
@@ -13,20 +14,19 @@ using namespace noctavo::cli;
 void printHelp(std::ostream& out) {
   out << "Usage: noctavo COMMAND [ARGUMENTS]\n"
          "       noctavo COMMAND --help\n"
+         "       noctavo --version\n"
          "\n"
-         "Works on Noctavo documents (JSON files) in a replacement Finale host.\n"
+         "Runs the Noctavo plug-in's commands on documents (JSON files) in a replacement Finale host.\n"
          "\n"
          "Commands:\n";
   for (const Subcommand& command : subcommands()) {
-    const std::string usage = std::string(command.name) + " " + std::string(command.arguments);
-    // Long usage lines put the summary on a line of its own.
-    if (usage.size() < 16)
-      out << "  " << usage << std::string(16 - usage.size(), ' ') << command.summary << "\n";
-    else
-      out << "  " << usage << "\n" << std::string(18, ' ') << command.summary << "\n";
+    std::string usage(command.name);
+    if (!command.operands.empty()) usage += " " + std::string(command.operands);
+    out << "  " << usage << std::string(usage.size() < 14 ? 14 - usage.size() : 1, ' ') << command.summary << "\n";
   }
   out << "\n"
-         "Exit status: 0 on success, 1 when the work failed, 2 on bad usage or bad input.\n";
+         "Exit status: 0 on success, 1 when the work failed, 2 on bad usage or bad input.\n"
+         "docs/cli.md describes every command; examples/ holds documents and answers files to try.\n";
 }
 
 bool isHelp(std::string_view argument) { return argument == "--help" || argument == "-h" || argument == "help"; }
@@ -40,19 +40,36 @@ int main(int argc, char** argv) {
     printHelp(std::cerr);
     return kExitBadInput;
   }
-  if (isHelp(arguments[0])) {
+  if (isHelp(arguments[0]) && arguments.size() == 1) {
     printHelp(std::cout);
     return kExitOk;
   }
+  if (arguments[0] == "--version" && arguments.size() == 1) {
+    std::cout << "noctavo " << kVersion << "\n";
+    return kExitOk;
+  }
+  // "noctavo help run" is "noctavo run --help".
+  const bool helpFor = arguments[0] == "help" && arguments.size() == 2;
+  const std::string& name = helpFor ? arguments[1] : arguments[0];
   for (const Subcommand& command : subcommands()) {
-    if (command.name != arguments[0]) continue;
+    if (command.name != name) continue;
     const std::span<const std::string> rest(arguments.begin() + 1, arguments.end());
-    if (rest.size() == 1 && isHelp(rest[0])) {
-      std::cout << "Usage: noctavo " << command.name << " " << command.arguments << "\n\n" << command.summary << "\n";
+    if (helpFor || (rest.size() == 1 && isHelp(rest[0]))) {
+      std::cout << usageText(command);
       return kExitOk;
     }
-    return command.run(rest, std::cout, std::cerr);
+    std::string error;
+    const std::optional<Invocation> invocation = parseInvocation(command, rest, error);
+    if (!invocation) {
+      std::cerr << "noctavo " << command.name << ": " << error << "\n\n" << usageText(command);
+      return kExitBadInput;
+    }
+    return command.run(*invocation, std::cout, std::cerr);
   }
-  std::cerr << "noctavo: unknown command '" << arguments[0] << "' (noctavo --help lists the commands)\n";
+  std::vector<std::string_view> names;
+  for (const Subcommand& command : subcommands()) names.push_back(command.name);
+  std::cerr << "noctavo: unknown command " << quotedArgument(name);
+  if (const std::string near = nearestName(name, names); !near.empty()) std::cerr << "; did you mean '" << near << "'?";
+  std::cerr << " (noctavo --help lists the commands)\n";
   return kExitBadInput;
 }

@@ -13,9 +13,6 @@ namespace noctavo::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: noctavo render DOC [--select M1-M2[,S1-S2]] [--page N] [--layers] -o FILE.svg|FILE.png|FILE.pdf\n";
-
 std::optional<int32_t> positive(std::string_view text) {
   int32_t value = 0;
   const char* end = text.data() + text.size();
@@ -47,44 +44,21 @@ bool parseRenderSelection(std::string_view value, render::RenderOptions& options
   return true;
 }
 
-int runRender(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-  std::string document, output;
+int runRender(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  const std::string document = invocation.operands[0];
+  const std::string output = *invocation.value("-o");
   render::RenderOptions options;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
-    if ((argument == "--select" || argument == "--page" || argument == "-o") && !hasValue) {
-      err << "noctavo render: " << argument << " needs a value\n" << kUsage;
-      return kExitBadInput;
-    }
-    if (argument == "--select") {
-      if (!parseRenderSelection(arguments[++i], options)) {
-        err << "noctavo render: '" << arguments[i]
-            << "' is no selection (measures M1-M2, optionally staves S1-S2 after a comma)\n";
-        return kExitBadInput;
-      }
-    } else if (argument == "--page") {
-      const auto page = positive(arguments[++i]);
-      if (!page) {
-        err << "noctavo render: '" << arguments[i] << "' is no page number\n";
-        return kExitBadInput;
-      }
-      options.page = *page;
-    } else if (argument == "-o") {
-      output = arguments[++i];
-    } else if (argument == "--layers") {
-      options.colourLayers = true;
-    } else if (!argument.starts_with("-") && document.empty()) {
-      document = argument;
-    } else {
-      err << "noctavo render: unexpected argument '" << argument << "'\n" << kUsage;
-      return kExitBadInput;
-    }
+  if (const std::optional<std::string> select = invocation.value("--select")) {
+    if (!parseRenderSelection(*select, options))
+      return invocation.badUsage(err, quotedArgument(*select) +
+                                          " is no selection (measures M1-M2, optionally staves S1-S2 after a comma)");
   }
-  if (document.empty() || output.empty()) {
-    err << "noctavo render: expected a document and -o FILE\n" << kUsage;
-    return kExitBadInput;
+  if (const std::optional<std::string> page = invocation.value("--page")) {
+    const auto number = positive(*page);
+    if (!number) return invocation.badUsage(err, quotedArgument(*page) + " is no page number");
+    options.page = *number;
   }
+  options.colourLayers = invocation.has("--layers");
   simhost::Document loaded;
   try {
     loaded = simhost::loadDocument(document);

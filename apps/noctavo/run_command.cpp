@@ -1,9 +1,15 @@
 // noctavo run DOC --command NAME: starts the plug-in in the replacement Finale
 // with the document open, selects a region, chooses the command's item in the
-// product menu (a scripted user fills in its dialogs), shows the mass edit's
-// progress, prints every message box and dialog the user saw and saves the
-// document.
+// product menu (a scripted user fills in its dialogs), prints every message box
+// and dialog the user saw and a summary, and saves the document.
+//
+// Everything that can be checked before the work is: the arguments, the command,
+// every file that will be written (-o, --in-place, --registry), the answers and
+// settings files, the document and whether the selection fits it. A failure there
+// exits with 2 and writes nothing.
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,112 +18,63 @@
 #include "apps/noctavo/answers_file.h"
 #include "apps/noctavo/cli.h"
 #include "apps/noctavo/command_lookup.h"
+#include "apps/noctavo/progress.h"
 #include "apps/noctavo/session_arguments.h"
+#include "host/catalogue/captions.h"
 #include "host/catalogue/catalogue.h"
+#include "host/catalogue/command_code.h"
+#include "host/plugin/menu_texts.h"
 #include "host/plugin/version_year.h"
 #include "render/raster.h"
 #include "render/renderer.h"
+#include "simhost/encoding/text_encoding.h"
 #include "simhost/files/document_file.h"
 #include "simhost/session/finale_session.h"
+#include "simhost/system/atomic_file.h"
 #include "simhost/system/settings_stores.h"
 
 namespace noctavo::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: noctavo run DOC --command IDENTIFIER|CAPTION|CODE [--select M1-M2[,S1-S2]] [--shift]\n"
-    "                       [--answers FILE] [--registry FILE] [--lang en|de|it|fr] [--finale-version N]\n"
-    "                       [-o OUT] [--before-after FILE.png|FILE.svg|FILE.pdf]\n";
-
 struct Range {
-  int32_t first = 0;
-  int32_t last = 0;
+  int64_t first = 0;
+  int64_t last = 0;
 };
 
-struct RunArguments {
-  std::string document;
-  std::string command;
-  std::optional<Range> measures;
+struct Selection {
+  Range measures;
   std::optional<Range> staves;  // slots; all staves when not given
-  bool shift = false;
-  std::optional<std::string> output;
-  std::optional<std::string> answers;
-  std::optional<std::string> registry;
-  std::optional<std::string> beforeAfter;  // picture of the selected measures before and after
-  SessionArguments session;
 };
 
-std::optional<int32_t> positiveNumber(std::string_view text) {
-  int32_t value = 0;
+std::optional<int64_t> positiveNumber(std::string_view text) {
+  int64_t value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || value < 1) return std::nullopt;
+  if (text.empty() || ec != std::errc() || ptr != end || value < 1) return std::nullopt;
   return value;
 }
 
-// "5" or "5-8".
+// "5" or "5-8". Numbers of any size are read whole, so that one too large for
+// the document is refused as such rather than cut to fit.
 std::optional<Range> rangeFrom(std::string_view text) {
   const size_t dash = text.find('-');
-  const std::optional<int32_t> first = positiveNumber(text.substr(0, dash));
-  const std::optional<int32_t> last = dash == std::string_view::npos ? first : positiveNumber(text.substr(dash + 1));
+  const std::optional<int64_t> first = positiveNumber(text.substr(0, dash));
+  const std::optional<int64_t> last = dash == std::string_view::npos ? first : positiveNumber(text.substr(dash + 1));
   if (!first || !last || *last < *first) return std::nullopt;
   return Range{*first, *last};
 }
 
-// Parses the arguments; on failure `error` says why.
-std::optional<RunArguments> parse(std::span<const std::string> arguments, std::string& error) {
-  RunArguments run;
-  for (size_t i = 0; i < arguments.size();) {
-    switch (takeSessionOption(arguments, i, run.session, error)) {
-      case OptionResult::taken: continue;
-      case OptionResult::bad: return std::nullopt;
-      case OptionResult::notMine: break;
-    }
-    const std::string& argument = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
-    if (argument == "--command" || argument == "--select" || argument == "-o" || argument == "--answers" ||
-        argument == "--registry" || argument == "--before-after") {
-      if (!hasValue) {
-        error = argument + " needs a value";
-        return std::nullopt;
-      }
-      const std::string& value = arguments[i + 1];
-      if (argument == "--command") {
-        run.command = value;
-      } else if (argument == "-o") {
-        run.output = value;
-      } else if (argument == "--answers") {
-        run.answers = value;
-      } else if (argument == "--registry") {
-        run.registry = value;
-      } else if (argument == "--before-after") {
-        run.beforeAfter = value;
-      } else {
-        const size_t comma = value.find(',');
-        run.measures = rangeFrom(std::string_view(value).substr(0, comma));
-        if (comma != std::string::npos) run.staves = rangeFrom(std::string_view(value).substr(comma + 1));
-        if (!run.measures || (comma != std::string::npos && !run.staves)) {
-          error = "'" + value + "' is no selection (measures M1-M2, optionally staves S1-S2 after a comma)";
-          return std::nullopt;
-        }
-      }
-      i += 2;
-    } else if (argument == "--shift") {
-      run.shift = true;
-      ++i;
-    } else if (!argument.starts_with("-") && run.document.empty()) {
-      run.document = argument;
-      ++i;
-    } else {
-      error = "unexpected argument '" + argument + "'";
-      return std::nullopt;
-    }
+std::optional<Selection> selectionFrom(std::string_view value) {
+  const size_t comma = value.find(',');
+  const std::optional<Range> measures = rangeFrom(value.substr(0, comma));
+  if (!measures) return std::nullopt;
+  Selection selection{*measures, std::nullopt};
+  if (comma != std::string_view::npos) {
+    selection.staves = rangeFrom(value.substr(comma + 1));
+    if (!selection.staves) return std::nullopt;
   }
-  if (run.document.empty()) error = "expected a document file";
-  else if (run.command.empty()) error = "expected --command";
-  if (!error.empty()) return std::nullopt;
-  return run;
+  return selection;
 }
 
 simhost::RegionRecord regionOf(const Range& measures, const Range& staves) {
@@ -146,81 +103,141 @@ void printTranscript(const simhost::HeadlessForms& ui, std::ostream& out) {
   }
 }
 
+// "Expand Spacing": the caption as a person reads it.
+std::string commandTitle(host::catalogue::CatalogueState& catalogue, int recordIndex) {
+  std::string title(host::catalogue::withoutProductPrefix(host::plugin::withoutAcceleratorMarks(catalogue.caption(recordIndex))));
+  while (!title.empty() && (title.back() == '.' || title.back() == ' ')) title.pop_back();
+  return forTerminal(title);
+}
+
+std::string counted(uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 }  // namespace
 
-int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   std::string error;
-  const std::optional<RunArguments> run = parse(arguments, error);
-  if (!run) {
-    err << "noctavo run: " << error << "\n" << kUsage;
-    return kExitBadInput;
+  const std::optional<SessionArguments> session = sessionArguments(invocation, error);
+  if (!session) return invocation.badUsage(err, error);
+  const std::string document = invocation.operands[0];
+  std::optional<Selection> selection;
+  if (const std::optional<std::string> value = invocation.value("--select")) {
+    selection = selectionFrom(*value);
+    if (!selection)
+      return invocation.badUsage(err, quotedArgument(*value) +
+                                          " is no selection (measures M1-M2, optionally staves S1-S2 after a comma)");
   }
+  if (invocation.has("-o") && invocation.has("--in-place"))
+    return invocation.badUsage(err, "-o and --in-place both say where to save; give one of them");
+  std::optional<std::string> output = invocation.value("-o");
+  if (invocation.has("--in-place")) output = document;
+  const bool quiet = invocation.has("--quiet");
+  ProgressDisplay progress(err, "noctavo run: ",
+                           quiet                            ? ProgressDisplay::Mode::never
+                           : invocation.has("--progress")   ? ProgressDisplay::Mode::always
+                                                            : ProgressDisplay::Mode::automatic,
+                           stderrIsTerminal());
+  const auto fail = [&](std::string_view message, int status) {
+    progress.finish();
+    invocation.say(err, message);
+    return status;
+  };
 
   // The command is looked up as the session's plug-in will show it.
-  const uint32_t number = run->session.versionNumber;
+  const uint32_t number = session->versionNumber;
   host::catalogue::CatalogueState catalogue(
-      run->session.language == simhost::MenuLanguage::german ? host::catalogue::kGerman : host::catalogue::kEnglish,
+      session->language == simhost::MenuLanguage::german ? host::catalogue::kGerman : host::catalogue::kEnglish,
       {number, host::plugin::versionYearOf(number)});
-  const CommandLookup command = findMenuCommand(run->command, catalogue);
-  if (command.recordIndex < 0 && command.dispatchCode == 0) {
-    err << "noctavo run: " << command.error << "\n";
-    return kExitBadInput;
-  }
+  const CommandLookup command = findMenuCommand(*invocation.value("--command"), catalogue);
+  if (command.recordIndex < 0 && command.dispatchCode == 0) return fail(command.error, kExitBadInput);
 
-  simhost::Document document;
-  try {
-    document = simhost::loadDocument(run->document);
-  } catch (const simhost::DocumentFileError& failure) {
-    err << "noctavo run: " << failure.what() << "\n";
-    return kExitBadInput;
+  // Every file this run will write, before any work.
+  if (output) {
+    try {
+      simhost::checkWritable(*output);
+    } catch (const simhost::FileWriteError& failure) {
+      return fail("cannot save to " + *output + ": " + failure.what(), kExitBadInput);
+    }
+  }
+  const std::optional<std::string> registryFile = invocation.value("--registry");
+  if (registryFile) {
+    try {
+      simhost::checkWritable(*registryFile);
+    } catch (const simhost::FileWriteError& failure) {
+      return fail("settings file " + *registryFile + " cannot be written: " + failure.what(), kExitBadInput);
+    }
   }
 
   std::vector<ScriptedDialog> answers;
-  if (run->answers) {
+  if (const std::optional<std::string> answersFile = invocation.value("--answers")) {
     try {
-      answers = loadAnswers(*run->answers);
+      answers = loadAnswers(*answersFile);
     } catch (const AnswersFileError& failure) {
-      err << "noctavo run: " << failure.what() << "\n";
-      return kExitBadInput;
+      return fail(failure.what(), kExitBadInput);
     }
   }
   std::unique_ptr<simhost::JsonSettingsStore> registry;
-  if (run->registry) {
+  if (registryFile) {
     try {
-      registry = std::make_unique<simhost::JsonSettingsStore>(*run->registry);
+      registry = std::make_unique<simhost::JsonSettingsStore>(*registryFile);
     } catch (const simhost::SettingsFileError& failure) {
-      err << "noctavo run: " << failure.what() << "\n";
-      return kExitBadInput;
+      return fail(failure.what(), kExitBadInput);
     }
   }
 
+  simhost::Document loaded;
+  try {
+    progress.phase("loading");
+    loaded = simhost::loadDocument(document, [&progress](uint64_t done, uint64_t total) {
+      progress.update(total == 0 ? 1.0 : double(done) / double(total));
+    });
+  } catch (const simhost::DocumentFileError& failure) {
+    return fail(failure.what(), kExitBadInput);
+  }
+  const int64_t measureCount = loaded.measureCount();
+  const int64_t staffCount = int64_t(loaded.staves().size());
+
+  const std::optional<std::string> beforeAfter = invocation.value("--before-after");
   std::optional<simhost::Document> before;
-  if (run->beforeAfter) before = document;
-  simhost::FinaleSession finale({number, run->session.language, true, registry.get()}, std::move(document));
+  if (beforeAfter) before = loaded;
+  simhost::FinaleSession finale({number, session->language, true, registry.get()}, std::move(loaded));
+  finale.ui().setCancelOnScriptFault(true);
   for (ScriptedDialog& dialog : answers) finale.ui().answer(std::move(dialog.match), std::move(dialog.actions));
-  if (run->measures) {
-    const int32_t staffCount = int32_t(finale.host().document().staves().size());
-    const Range staves = run->staves.value_or(Range{1, staffCount});
-    if (!finale.host().select(regionOf(*run->measures, staves))) {
-      err << "noctavo run: the selection does not fit the document (" << finale.host().document().measureCount()
-          << " measures, " << staffCount << " staves)\n";
-      return kExitBadInput;
-    }
+  if (selection) {
+    const Range staves = selection->staves.value_or(Range{1, staffCount});
+    // Checked whole before the region record (16-bit fields) is made.
+    const bool fits = selection->measures.last <= std::min<int64_t>(measureCount, INT16_MAX) &&
+                      staves.last <= std::min<int64_t>(staffCount, INT16_MAX);
+    if (!fits || !finale.host().select(regionOf(selection->measures, staves)))
+      return fail("the selection " + *invocation.value("--select") + " does not fit the document (" +
+                      counted(uint64_t(measureCount), "measure", "measures") + ", " +
+                      counted(uint64_t(staffCount), "staff", "staves") + ")",
+                  kExitBadInput);
   }
 
-  // The progress display of the mass edit: the measure reached within the region.
-  finale.host().massEdits().onReport([&err](const simhost::MassEditReport& report) {
-    if (report.progressCalls == 0 || report.ended) return;
+  // The progress of the mass edit: the measure reached within the region.
+  int32_t measuresProcessed = 0;
+  progress.phase("running");
+  finale.host().massEdits().onReport([&](const simhost::MassEditReport& report) {
     namespace r = records::region;
-    err << "measure " << report.current << " of " << r::firstMeasure.get(report.region.data()) << "-"
-        << r::lastMeasure.get(report.region.data()) << "\n";
+    const int32_t first = r::firstMeasure.get(report.region.data());
+    const int32_t last = r::lastMeasure.get(report.region.data());
+    if (report.ended) {
+      measuresProcessed += report.measureCount;
+      return;
+    }
+    if (report.progressCalls == 0) return;
+    const double done = last >= first ? double(report.current - first + 1) / double(last - first + 1) : 1.0;
+    progress.update(done, "measure " + std::to_string(report.current) + " of " + std::to_string(first) + "-" +
+                              std::to_string(last));
   });
   if (!finale.start()) {
-    printTranscript(finale.ui(), out);
-    err << "noctavo run: the plug-in did not start\n";
-    return kExitFailed;
+    progress.finish();
+    if (!quiet) printTranscript(finale.ui(), out);
+    return fail("the plug-in did not start", kExitFailed);
   }
-  finale.finale().holdShift(run->shift);
+  finale.finale().holdShift(invocation.has("--shift"));
   bool clicked = false;
   if (command.dispatchCode != 0) {
     // No item of its own: the first item of the product menu is chosen and its
@@ -234,38 +251,73 @@ int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostre
   finale.desktop().pump();
   finale.finale().holdShift(false);
   finale.quit();
-  printTranscript(finale.ui(), out);
-  if (registry && !registry->lastError().empty()) err << "noctavo run: " << registry->lastError() << "\n";
+  progress.finish();
 
+  // A mistake in the answers file is the user's: say what the dialog offers.
+  if (const std::optional<simhost::ScriptFault>& fault = finale.ui().scriptFault()) {
+    std::string names;
+    for (const std::string& name : fault->controls) names += (names.empty() ? "" : ", ") + forTerminal(name);
+    std::string message = "answers file " + *invocation.value("--answers") + ": " + forTerminal(fault->problem) +
+                          "; the dialog [" + forTerminal(fault->caption) + "] (" + fault->form + ") has " +
+                          (names.empty() ? std::string("no controls to act on") : "the controls " + names) +
+                          "; nothing was saved";
+    return fail(message, kExitBadInput);
+  }
+
+  if (!quiet) printTranscript(finale.ui(), out);
   int status = kExitOk;
   if (!clicked) {
-    err << "noctavo run: the product menu has no item for '" << run->command << "'\n";
+    invocation.say(err, "the product menu has no item for " + quotedArgument(*invocation.value("--command")));
     status = kExitFailed;
   } else if (finale.finale().lastResult() != 1) {
     status = kExitFailed;
   }
+  if (registry && !registry->lastError().empty()) {
+    invocation.say(err, registry->lastError());
+    status = kExitFailed;
+  }
 
   if (before) {
-    render::RenderOptions options;
-    if (run->measures) options.measures = render::Range{run->measures->first, run->measures->last};
-    if (run->staves) options.slots = render::Range{run->staves->first, run->staves->last};
+    render::RenderOptions pictureOptions;
+    if (selection) {
+      pictureOptions.measures = render::Range{int32_t(selection->measures.first), int32_t(selection->measures.last)};
+      if (selection->staves) pictureOptions.slots = render::Range{int32_t(selection->staves->first), int32_t(selection->staves->last)};
+    }
     std::string error;
-    const std::optional<std::string> picture = render::renderBeforeAfter(*before, finale.host().document(), options, error);
-    if (!picture || !render::writePicture(*picture, *run->beforeAfter, error)) {
-      err << "noctavo run: " << error << "\n";
+    const std::optional<std::string> picture =
+        render::renderBeforeAfter(*before, finale.host().document(), pictureOptions, error);
+    if (!picture || !render::writePicture(*picture, *beforeAfter, error)) {
+      invocation.say(err, error);
       status = kExitFailed;
-    } else {
-      out << "before and after: " << *run->beforeAfter << "\n";
+    } else if (!quiet) {
+      out << "before and after: " << printable(*beforeAfter) << "\n";
     }
   }
 
-  if (run->output) {
+  if (output) {
     try {
-      simhost::saveDocument(finale.host().document(), *run->output);
+      progress.phase("saving");
+      simhost::saveDocument(finale.host().document(), *output, [&progress](uint64_t done, uint64_t total) {
+        progress.update(total == 0 ? 1.0 : double(done) / double(total));
+      });
+      progress.finish();
     } catch (const simhost::DocumentFileError& failure) {
-      err << "noctavo run: " << failure.what() << "\n";
-      return kExitFailed;
+      return fail(failure.what(), kExitFailed);
     }
+  }
+  if (status == kExitOk && !quiet) {
+    const simhost::UndoHistory::ChangeCount changes = finale.host().undoableChanges();
+    std::string summary =
+        (command.recordIndex >= 0
+             ? commandTitle(catalogue, command.recordIndex)
+             : std::string(host::catalogue::identifierOf(host::catalogue::variantOf(command.dispatchCode)))) +
+        ": ";
+    if (measuresProcessed > 0) summary += counted(uint64_t(measuresProcessed), "measure", "measures") + " processed, ";
+    summary += counted(changes.records, "record", "records") + " and " +
+               counted(changes.frames, "entry frame", "entry frames") + " changed; ";
+    summary += output ? "saved to " + printable(*output)
+                      : std::string("nothing was saved (-o OUT or --in-place saves the document)");
+    out << summary << "\n";
   }
   return status;
 }

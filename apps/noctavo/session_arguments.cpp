@@ -35,32 +35,26 @@ std::optional<uint32_t> versionNumberFrom(std::string_view text) {
 
 }  // namespace
 
-OptionResult takeSessionOption(std::span<const std::string> arguments, size_t& index, SessionArguments& session,
-                               std::string& error) {
-  const std::string& option = arguments[index];
-  if (option != "--lang" && option != "--finale-version") return OptionResult::notMine;
-  if (index + 1 >= arguments.size()) {
-    error = option + " needs a value";
-    return OptionResult::bad;
-  }
-  const std::string& value = arguments[++index];
-  if (option == "--lang") {
-    const std::optional<simhost::MenuLanguage> language = languageNamed(value);
+std::optional<SessionArguments> sessionArguments(const Invocation& invocation, std::string& error) {
+  SessionArguments session;
+  if (const std::optional<std::string> value = invocation.value(kLanguageOption.name)) {
+    const std::optional<simhost::MenuLanguage> language = languageNamed(*value);
     if (!language) {
-      error = "unknown menu language '" + value + "' (en, de, it or fr)";
-      return OptionResult::bad;
+      error = "unknown menu language " + quotedArgument(*value) + " (en, de, it or fr)";
+      return std::nullopt;
     }
     session.language = *language;
-  } else {
-    const std::optional<uint32_t> number = versionNumberFrom(value);
+  }
+  if (const std::optional<std::string> value = invocation.value(kFinaleVersionOption.name)) {
+    const std::optional<uint32_t> number = versionNumberFrom(*value);
     if (!number) {
-      error = "'" + value + "' is no Finale version (a release year such as 2009, or a version number such as 0x0E000000)";
-      return OptionResult::bad;
+      error = quotedArgument(*value) +
+              " is no Finale version (a release year such as 2009, or a version number such as 0x0E000000)";
+      return std::nullopt;
     }
     session.versionNumber = *number;
   }
-  ++index;
-  return OptionResult::taken;
+  return session;
 }
 
 std::string forTerminal(std::string_view text) { return simhost::windows1252ToUtf8(text); }

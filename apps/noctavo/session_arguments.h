@@ -2,10 +2,11 @@
 // Options shared by the subcommands that start the plug-in in the replacement
 // Finale: the menu language and Finale's version.
 #include <cstdint>
-#include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "apps/noctavo/cli.h"
 #include "simhost/desktop/finale_menu_bar.h"
 
 namespace noctavo::cli {
@@ -15,14 +16,13 @@ struct SessionArguments {
   uint32_t versionNumber = 0x0E000000;  // Finale 2009
 };
 
-enum class OptionResult { notMine, taken, bad };
+inline constexpr OptionSpec kLanguageOption{"--lang", "en|de|it|fr",
+                                            "the language of Finale's menus (English by default; de: German texts)"};
+inline constexpr OptionSpec kFinaleVersionOption{
+    "--finale-version", "N", "Finale's release year (2009 by default) or host version number (0x0E000000)"};
 
-// Takes --lang L or --finale-version N at arguments[index] (advancing index past
-// its value). `error` says what is wrong when the result is bad.
-OptionResult takeSessionOption(std::span<const std::string> arguments, size_t& index, SessionArguments& session,
-                               std::string& error);
-
-inline constexpr std::string_view kSessionOptionsUsage = "[--lang en|de|it|fr] [--finale-version N]";
+// Reads --lang and --finale-version; none and `error` set when a value is bad.
+std::optional<SessionArguments> sessionArguments(const Invocation& invocation, std::string& error);
 
 // Windows-1252 text for the terminal (UTF-8).
 std::string forTerminal(std::string_view text);

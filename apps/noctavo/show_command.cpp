@@ -126,19 +126,16 @@ void showRecords(const Document& document, std::ostream& out) {
 
 }  // namespace
 
-int runShow(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.size() != 1 || arguments[0].empty()) {
-    err << "noctavo show: expected one document file\nUsage: noctavo show DOC\n";
-    return kExitBadInput;
-  }
+int runShow(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  const std::string& file = invocation.operands[0];
   Document document;
   try {
-    document = simhost::loadDocument(arguments[0]);
+    document = simhost::loadDocument(file);
   } catch (const simhost::DocumentFileError& error) {
-    err << "noctavo show: " << error.what() << "\n";
+    invocation.say(err, error.what());
     return kExitBadInput;
   }
-  out << "Document: " << arguments[0] << "\n\n";
+  out << "Document: " << printable(file) << "\n\n";
   showStaves(document, out);
   out << "\n";
   showMeasures(document, out);

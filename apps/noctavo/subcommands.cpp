@@ -1,18 +1,67 @@
+// The table of subcommands and their options: the one place the usage texts,
+// --help and the argument parsing come from.
 #include "apps/noctavo/cli.h"
+#include "apps/noctavo/session_arguments.h"
 
 namespace noctavo::cli {
 
 namespace {
-constexpr Subcommand kSubcommands[] = {
-    {"show", "DOC", "Prints a summary of a document: staves, measures, entries and records.", runShow},
-    {"dialog", "CODE [--lang de] --html FILE", "Draws a command's options dialog as an HTML page.", runDialog},
-    {"menu", "[--lang en|de|it|fr] [--finale-version N]",
-     "Starts the plug-in in the replacement Finale and prints its product menu.", runMenu},
-    {"run", "DOC --command CAPTION|CODE [--select M1-M2[,S1-S2]] [--shift] [--lang L] [--finale-version N] [-o OUT] [--before-after FILE]",
-     "Runs one product menu command on a document and saves the result.", runRun},
-    {"render", "DOC [--select M1-M2[,S1-S2]] [--page N] [--layers] -o FILE.svg|FILE.png|FILE.pdf",
-     "Draws a page of a document as engraved music.", runRender},
+
+constexpr OptionSpec kDialogOptions[] = {
+    {"--html", "FILE", "write the page to FILE (replaced in one step; the old page stays if writing fails)", true},
+    {"--lang", "en|de", "the dialog's language (English by default)"},
 };
+
+constexpr OptionSpec kMenuOptions[] = {
+    kLanguageOption,
+    kFinaleVersionOption,
+    {"--codes", "", "show each command's code and identifier after its caption"},
+};
+
+constexpr OptionSpec kCommandsOptions[] = {
+    kLanguageOption,
+    kFinaleVersionOption,
+};
+
+constexpr OptionSpec kRunOptions[] = {
+    {"--command", "NAME", "the command: its code (118), identifier (Expand, any case) or caption", true},
+    {"--select", "M1-M2[,S1-S2]", "select measures M1 to M2 (of the staves in slots S1 to S2); default: no selection"},
+    {"--shift", "", "hold Shift: the command runs on its stored options without its dialog"},
+    {"--answers", "FILE", "the scripted user: how to fill in and close each dialog (docs/cli.md)"},
+    {"--registry", "FILE", "the settings file the plug-in reads and writes (created when missing)"},
+    kLanguageOption,
+    kFinaleVersionOption,
+    {"-o", "OUT", "save the document to OUT (checked before the run; replaced in one step)"},
+    {"--in-place", "", "save the document over DOC (replaced in one step)"},
+    {"--quiet", "", "print only errors: no dialogs, no summary, no progress"},
+    {"--progress", "", "always report progress on stderr (by default only for runs that take a while)"},
+    {"--before-after", "FILE", "draw the selected measures before and after the command (.svg, .png or .pdf)"},
+};
+
+constexpr OptionSpec kRenderOptions[] = {
+    {"-o", "FILE", "the picture: FILE.svg, FILE.png or FILE.pdf", true},
+    {"--select", "M1-M2[,S1-S2]", "draw measures M1 to M2 (of the staves in slots S1 to S2)"},
+    {"--page", "N", "the page to draw (1 by default)"},
+    {"--layers", "", "draw layers 2 to 4 in colours of their own"},
+};
+
+constexpr std::string_view kRunDetails =
+    "Prints every dialog the user saw on stdout, then one summary line. Without -o or --in-place\n"
+    "nothing is saved. Exit status 0 when the command reported success, 1 when it failed or was\n"
+    "refused, 2 on bad usage or bad input (then nothing is written).\n";
+
+constexpr Subcommand kSubcommands[] = {
+    {"show", "DOC", "Prints a summary of a document: staves, measures, entries and records.", {}, {}, runShow},
+    {"commands", "", "Lists every command of the catalogue: code, identifier, caption, submenu, whether it runs.",
+     kCommandsOptions, {}, runCommands},
+    {"menu", "", "Starts the plug-in in the replacement Finale and prints its product menu.", kMenuOptions, {},
+     runMenu},
+    {"run", "DOC", "Runs one product menu command on a document and saves the result.", kRunOptions, kRunDetails,
+     runRun},
+    {"dialog", "CODE", "Draws a command's options dialog as an HTML page.", kDialogOptions, {}, runDialog},
+    {"render", "DOC", "Draws a page of a document as engraved music.", kRenderOptions, {}, runRender},
+};
+
 }  // namespace
 
 std::span<const Subcommand> subcommands() { return kSubcommands; }

@@ -1086,7 +1086,7 @@ Document loadDocument(const std::filesystem::path& file, const FileProgress& pro
     throw DocumentFileError(file.string(), "", "cannot read: it is a folder, not a document file");
   // A device or a pipe could give bytes without end.
   if (!S_ISREG(status.st_mode))
-    throw DocumentFileError(file.string(), "", "cannot read: it is not a regular file");
+    throw DocumentFileError(file.string(), "", "cannot read: it is not a regular file (a device, pipe or socket)");
   const auto total = uint64_t(status.st_size);
   FileStream stream(fd, total, progress);
   return parse(stream, size_t(total), file.string(), [&](auto&& visit) {

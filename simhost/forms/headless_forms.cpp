@@ -15,15 +15,33 @@ std::string describe(const forms::Form& form) {
 
 forms::Control& usableControl(forms::Form& form, const std::string& name) {
   auto* control = form.find<forms::Control>(name);
-  if (!control) throw std::runtime_error("scripted user: " + describe(form) + " has no control '" + name + "'");
+  if (!control) throw ScriptError("scripted user: " + describe(form) + " has no control '" + name + "'");
   if (!control->usable()) {
-    throw std::runtime_error("scripted user: control '" + name + "' of " + describe(form) + " is hidden or disabled");
+    throw ScriptError("scripted user: control '" + name + "' of " + describe(form) + " is hidden or disabled");
   }
   return *control;
 }
 
 [[noreturn]] void refuse(const forms::Form& form, const UserAction& action, const std::string& why) {
-  throw std::runtime_error("scripted user: cannot act on '" + action.control + "' of " + describe(form) + ": " + why);
+  throw ScriptError("scripted user: cannot act on '" + action.control + "' of " + describe(form) + ": " + why);
+}
+
+// The names a script can act on: buttons, boxes, fields, lists, groups and tabs.
+std::vector<std::string> actionableControls(const forms::Form& form) {
+  std::vector<std::string> names;
+  for (int i = 0; i < form.componentCount(); ++i) {
+    const forms::Component* component = &form.component(i);
+    const bool actionable = dynamic_cast<const forms::Button*>(component) ||
+                            dynamic_cast<const forms::CheckBox*>(component) ||
+                            dynamic_cast<const forms::Edit*>(component) ||
+                            dynamic_cast<const forms::ComboBox*>(component) ||
+                            dynamic_cast<const forms::Memo*>(component) ||
+                            dynamic_cast<const forms::RadioGroup*>(component) ||
+                            dynamic_cast<const forms::ListBox*>(component) ||
+                            dynamic_cast<const forms::PageControl*>(component);
+    if (actionable && !component->name().empty()) names.push_back(component->name());
+  }
+  return names;
 }
 
 ShownDialog snapshot(const forms::Form& form) {
@@ -159,12 +177,26 @@ void HeadlessForms::runModal(forms::Form& form, int attempt) {
   } else {
     auto it = pending_.find(&form);
     if (it == pending_.end()) {
-      throw std::runtime_error("scripted user: " + describe(form) + " refuses to close and nothing more is scripted for it");
+      throw ScriptError("scripted user: " + describe(form) + " refuses to close and nothing more is scripted for it");
     }
     actions = std::move(it->second);
     pending_.erase(it);
   }
-  const size_t used = apply(form, actions, 0);
+  if (fault_ && cancelOnFault_) {
+    form.setModalResult(forms::mrCancel);
+    actions.clear();
+  }
+  size_t used = 0;
+  try {
+    used = apply(form, actions, 0);
+  } catch (const ScriptError& error) {
+    if (!cancelOnFault_) throw;
+    if (!fault_) fault_ = ScriptFault{form.caption(), form.name(), error.what(), actionableControls(form)};
+    scripts_.clear();
+    actions.clear();
+    used = 0;
+    form.setModalResult(forms::mrCancel);
+  }
   if (used < actions.size()) {
     pending_[&form] = std::vector<UserAction>(actions.begin() + static_cast<std::ptrdiff_t>(used), actions.end());
   }

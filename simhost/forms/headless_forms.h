@@ -14,6 +14,8 @@
 // every character is (height * 6 + 6) / 13 pixels wide (6 for the 13-pixel dialog
 // font, 5 for 11 pixels), one more in bold.
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,9 +52,31 @@ struct ShownDialog {
   int result = 0;                    // the modal result the user left it with
 };
 
+// A scripted action that could not be done: no control of that name, a hidden
+// or disabled one, a value the control does not take. Thrown by the scripted
+// user unless faults are collected (setCancelOnScriptFault).
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What went wrong with a script, for the person who wrote it.
+struct ScriptFault {
+  std::string caption;                // the dialog's caption
+  std::string form;                   // its object name
+  std::string problem;                // the error's text
+  std::vector<std::string> controls;  // names of the controls an action can name
+};
+
 class HeadlessForms : public forms::Backend {
  public:
   void answer(std::string match, std::vector<UserAction> actions);
+  // With this on, a script that cannot be done does not throw into the program
+  // showing the dialog: the dialog is cancelled, the remaining scripts are
+  // dropped, every later dialog is cancelled too, and scriptFault() says what
+  // went wrong. A command then stops as if the user had cancelled.
+  void setCancelOnScriptFault(bool on) { cancelOnFault_ = on; }
+  const std::optional<ScriptFault>& scriptFault() const { return fault_; }
   size_t pendingScripts() const { return scripts_.size(); }
   // Every modal showing so far.
   const std::vector<ShownDialog>& transcript() const { return transcript_; }
@@ -96,6 +120,8 @@ class HeadlessForms : public forms::Backend {
   // Actions still to come for a modal showing that refused to close.
   std::map<const forms::Form*, std::vector<UserAction>> pending_;
   std::vector<ShownDialog> transcript_;
+  bool cancelOnFault_ = false;
+  std::optional<ScriptFault> fault_;
   std::map<const forms::Form*, int> alpha_;
   std::map<const forms::Form*, int> inactiveDraws_;
 };

@@ -85,6 +85,7 @@ class SimHost {
   std::vector<std::string> undoHistory() const { return undo_.undoNames(); }
   std::vector<std::string> redoHistory() const { return undo_.redoNames(); }
   void forgetUndoHistory() { undo_.forget(); }
+  UndoHistory::ChangeCount undoableChanges() const { return undo_.changeCount(); }
   int openEditBlocks() const { return undo_.nesting(); }
 
   // --- mass edit

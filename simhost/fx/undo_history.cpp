@@ -1,5 +1,7 @@
 #include "simhost/fx/undo_history.h"
 
+#include <map>
+#include <optional>
 #include <utility>
 
 namespace simhost {
@@ -51,6 +53,30 @@ std::vector<std::string> UndoHistory::redoNames() const {
   std::vector<std::string> names;
   for (const Block& block : redo_) names.push_back(block.name);
   return names;
+}
+
+UndoHistory::ChangeCount UndoHistory::changeCount() const {
+  // The first change of a key, oldest block first, holds what it was before all of them.
+  std::map<RecordKey, const std::optional<Bytes>*> records;
+  std::map<FrameKey, const std::optional<Bytes>*> frames;
+  for (const Block& block : undo_) {
+    for (const Change& change : block.changes) {
+      if (change.kind == Change::Kind::Record) records.try_emplace(change.record, &change.before);
+      if (change.kind == Change::Kind::Frame) frames.try_emplace(change.frame, &change.before);
+    }
+  }
+  const auto recordDiffers = [](const Bytes* now, const std::optional<Bytes>& before) {
+    return now ? !before || *before != *now : before.has_value();
+  };
+  // An empty frame and an absent one are the same.
+  const auto frameDiffers = [](const Bytes* now, const std::optional<Bytes>& before) {
+    const bool nowEmpty = !now || now->empty(), beforeEmpty = !before || before->empty();
+    return nowEmpty != beforeEmpty || (!nowEmpty && *now != *before);
+  };
+  ChangeCount count;
+  for (const auto& [key, before] : records) count.records += recordDiffers(document_.record(key), *before) ? 1 : 0;
+  for (const auto& [key, before] : frames) count.frames += frameDiffers(document_.frame(key), *before) ? 1 : 0;
+  return count;
 }
 
 void UndoHistory::forget() {

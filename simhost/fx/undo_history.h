@@ -30,6 +30,14 @@ class UndoHistory {
   std::vector<std::string> undoNames() const;
   std::vector<std::string> redoNames() const;
 
+  // What the blocks that can be undone changed: records and entry frames, each
+  // counted once, and only when it differs now from what it was before them.
+  struct ChangeCount {
+    size_t records = 0;
+    size_t frames = 0;
+  };
+  ChangeCount changeCount() const;
+
   // Drops both stacks: the document changed in a way no block recorded, so
   // replaying older blocks would produce a document that never existed.
   void forget();

@@ -1,5 +1,7 @@
 #include "simhost/session/finale_session.h"
 
+#include "host/catalogue/catalogue.h"
+#include "host/catalogue/command_code.h"
 #include "host/plugin/exports.h"
 #include "host/plugin/product_menu.h"
 #include "host/plugin/timer.h"
@@ -54,6 +56,16 @@ bool FinaleSession::start() {
 }
 
 void FinaleSession::quit() { finale_.unloadPlugin(); }
+
+bool FinaleSession::commandBuilt(int32_t code) {
+  namespace cat = host::catalogue;
+  const int32_t run = cat::codeToRun(code, options_.versionNumber);
+  if (run == host::plugin::kUserManualCode) return true;
+  if (cat::isFormCode(run)) return commands_.formHandler(run) != nullptr;
+  if (!cat::isKernelCode(run)) return false;
+  const int32_t variant = cat::variantOf(run);
+  return commands_.kernelRunner(variant) != nullptr && assembly_->bodies().available(variant);
+}
 
 std::optional<platform::MenuHandle> FinaleSession::productMenu() {
   SimMenus& menus = desktop_.menus();

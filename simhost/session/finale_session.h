@@ -66,6 +66,11 @@ class FinaleSession {
   // it has no item there.
   bool clickProductItem(int catalogueIndex);
 
+  // The catalogue command of `code` has its work in this build: a form handler,
+  // a kernel body (or rule, or beat-chart step), or the entry point's own (the
+  // user manual). Ask after load(): some bodies connect only then.
+  bool commandBuilt(int32_t code);
+
   host::plugin::Plugin& plugin() { return *plugin_; }
   SimFinale& finale() { return finale_; }
   SimHost& host() { return host_; }

@@ -1,11 +1,12 @@
 #include "simhost/system/settings_stores.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "simhost/encoding/cp1252.h"
+#include "simhost/system/atomic_file.h"
+#include "simhost/system/json_text.h"
+#include "simhost/system/regular_file.h"
 
 namespace simhost {
 namespace {
@@ -140,9 +141,9 @@ std::string settingsToJson(const SettingsTreeStore::Tree& tree) {
 SettingsTreeStore::Tree settingsFromJson(std::string_view json) {
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(json);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SettingsFileError(std::string("not valid JSON (") + e.what() + ")");
+    doc = parseJsonText(json);
+  } catch (const JsonTextError& e) {
+    throw SettingsFileError(std::string("not valid JSON: ") + e.what());
   }
   if (!doc.is_object() || !doc.contains("keys") || !doc["keys"].is_object())
     throw SettingsFileError("expected an object with a \"keys\" object");
@@ -176,16 +177,16 @@ SettingsTreeStore::Tree settingsFromJson(std::string_view json) {
 
 JsonSettingsStore::JsonSettingsStore(std::filesystem::path file) : file_(std::move(file)) {
   std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) {
-    if (ec) throw SettingsFileError("settings file " + file_.string() + " cannot be checked: " + ec.message());
-    return;
-  }
-  std::ifstream in(file_, std::ios::binary);
-  if (!in.is_open()) throw SettingsFileError("settings file " + file_.string() + " cannot be opened");
-  std::ostringstream text;
-  text << in.rdbuf();
+  if (std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found)
+    return;  // created on the first change
+  std::string text;
   try {
-    replaceTree(settingsFromJson(text.str()));
+    text = readRegularFile(file_, kLargestSettingsFile);
+  } catch (const FileReadError& e) {
+    throw SettingsFileError("settings file " + file_.string() + " cannot be read: " + e.what());
+  }
+  try {
+    replaceTree(settingsFromJson(text));
   } catch (const SettingsFileError& e) {
     throw SettingsFileError("settings file " + file_.string() + ": " + e.what() +
                             "; the file was left unchanged, fix or remove it");
@@ -193,26 +194,11 @@ JsonSettingsStore::JsonSettingsStore(std::filesystem::path file) : file_(std::mo
 }
 
 bool JsonSettingsStore::persist(const Tree& next) {
-  // Write a sibling temporary file and rename it over the old one, so a crash
-  // mid-write leaves either the old or the new settings, never half of them.
-  const std::filesystem::path temp = file_.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << settingsToJson(next);
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      lastError_ = "cannot write " + temp.string();
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file_, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    lastError_ = "cannot replace " + file_.string() + ": " + ec.message();
+  // A crash mid-write leaves either the old or the new settings, never half of them.
+  try {
+    replaceFile(file_, settingsToJson(next));
+  } catch (const FileWriteError& e) {
+    lastError_ = "settings file " + file_.string() + " not saved: " + e.what();
     return false;
   }
   lastError_.clear();

@@ -79,6 +79,8 @@ class SettingsFileError : public std::runtime_error {
 // Text values are JSON strings; byte values are objects with a hex "bytes" string.
 class JsonSettingsStore : public SettingsTreeStore {
  public:
+  // A larger file is refused: settings are a few kilobytes.
+  static constexpr uint64_t kLargestSettingsFile = 16 * 1024 * 1024;
   // Loads the file; a missing file is an empty store, created on the first change.
   // Throws SettingsFileError when the file exists but cannot be used.
   explicit JsonSettingsStore(std::filesystem::path file);

@@ -39,8 +39,8 @@ TEST(NoctavoCli, BadUsageExitsWithStatus2AndAMessage) {
   } cases[] = {
       {{}, "noctavo: no command given"},
       {{"frobnicate"}, "noctavo: unknown command 'frobnicate'"},
-      {{"show"}, "noctavo show: expected one document file"},
-      {{"show", kSonatina, kSonatina}, "noctavo show: expected one document file"},
+      {{"show"}, "noctavo show: expected a document file (DOC)"},
+      {{"show", kSonatina, kSonatina}, "noctavo show: unexpected argument '" + kSonatina + "'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

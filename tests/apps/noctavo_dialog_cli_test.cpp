@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -128,17 +130,19 @@ TEST(NoctavoDialogCli, BadUsageAndCommandsWithoutADialogExitWithStatus2) {
   const std::string file = (folder / "page.html").string();
   const struct {
     std::vector<std::string> arguments;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {{"dialog"}, "expected a command code and --html FILE"},
-      {{"dialog", "129"}, "expected a command code and --html FILE"},
+      {{"dialog"}, "expected a command code (CODE)"},
+      {{"dialog", "129"}, "expected --html FILE"},
       {{"dialog", "abc", "--html", file}, "is not a command code"},
       {{"dialog", "129", "--html"}, "--html needs a value"},
+      {{"dialog", "129", "--html", ""}, "cannot write : no file name given"},
+      {{"dialog", "129", "--html", (folder / "no/such/folder.html").string()},
+       "cannot write " + (folder / "no/such/folder.html").string() + ": cannot create a file in"},
       {{"dialog", "129", "--lang", "fr", "--html", file}, "unknown language 'fr'"},
       {{"dialog", "129", "--html", file, "extra"}, "unexpected argument 'extra'"},
       {{"dialog", "99", "--html", file}, "is not the code of a command with options"},
       {{"dialog", "5", "--html", file}, "is not the code of a command with options"},
-      {{"dialog", "101", "--html", file}, "has no options dialog"},
   };
   for (const auto& c : cases) {
     const CliRun run = runNoctavo(folder, c.arguments);
@@ -147,9 +151,14 @@ TEST(NoctavoDialogCli, BadUsageAndCommandsWithoutADialogExitWithStatus2) {
   }
   EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is written on bad usage";
 
-  const CliRun unwritable = runNoctavo(folder, {"dialog", "129", "--html", (folder / "no/such/folder.html").string()});
-  EXPECT_EQ(unwritable.status, 1);
-  EXPECT_THAT(unwritable.err, HasSubstr("cannot write"));
+  // A page is replaced in one step: the old one stays until the new one is complete.
+  const std::string old = "<!DOCTYPE html><p>old page</p>";
+  std::ofstream(file, std::ios::binary) << old;
+  const CliRun replaced = runNoctavo(folder, {"dialog", "129", "--html", file});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_NE(readFile(file), old);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "left behind: " << entry.path();
 
   const CliRun help = runNoctavo(folder, {"--help"});
   EXPECT_THAT(help.out, HasSubstr("dialog CODE"));

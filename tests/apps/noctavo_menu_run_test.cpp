@@ -144,7 +144,7 @@ TEST(NoctavoRun, BadUsageAndBadInputWriteNothing) {
       {{"run", kSonatina, "--command", "129", "--select", "3-2", "-o", out}, "'3-2' is no selection"},
       {{"run", kSonatina, "--command", "129", "--select", "1-2,x", "-o", out}, "'1-2,x' is no selection"},
       {{"run", kSonatina, "--command", "129", "--select", "19-21", "-o", out},
-       "the selection does not fit the document (20 measures, 4 staves)"},
+       "the selection 19-21 does not fit the document (20 measures, 4 staves)"},
       {{"run", kSonatina, "--command", "129", "--lang", "xx", "-o", out}, "unknown menu language 'xx'"},
   };
   for (const Case& c : cases) {

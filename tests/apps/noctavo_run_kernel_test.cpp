@@ -37,9 +37,9 @@ struct RunKernelCli : ::testing::Test {
 
 TEST_F(RunKernelCli, ExpandWithShiftChangesTheSelectedMeasuresOnly) {
   const CliRun run = runNoctavo({"run", input.string(), "--command", "Expand", "--select", "2-3", "--shift", "-o",
-                                 output.string()});
+                                 output.string(), "--progress"});
   ASSERT_EQ(run.status, 0) << run.err << run.out;
-  EXPECT_THAT(run.err, HasSubstr("measure 3 of 2-3\n"));  // the progress of the mass edit
+  EXPECT_THAT(run.err, HasSubstr("measure 3 of 2-3)\n"));  // the progress of the mass edit
   const simhost::Document before = simhost::loadDocument(input);
   const simhost::Document after = simhost::loadDocument(output);
   for (int32_t m : {2, 3}) {
@@ -85,11 +85,11 @@ TEST_F(RunKernelCli, BadAnswersOrRegistryFilesWriteNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--answers", notJson.string()}, "not JSON"},
+      {{"--answers", notJson.string()}, "not JSON: line 1, column 2"},
       {{"--answers", noList.string()}, "\"dialogs\" list"},
       {{"--answers", twoKinds.string()}, "dialogs[0].actions[0]: an action has exactly one of"},
       {{"--answers", badCheck.string()}, "needs \"checked\""},
-      {{"--answers", (folder / "absent.json").string()}, "cannot read"},
+      {{"--answers", (folder / "absent.json").string()}, "cannot be read: No such file or directory"},
       {{"--registry", badRegistry.string()}, badRegistry.string()},
       {{"--answers"}, "--answers needs a value"},
   };

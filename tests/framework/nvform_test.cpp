@@ -200,6 +200,35 @@ TEST_F(NVFormTest, HugeStatesNeverCrashAndTheirBadEntriesFallBack) {
   EXPECT_EQ(form.width(), 320);
 }
 
+// Placements no window can have are garbage: they are not applied, and keeping
+// the form on screen stays within int (these states overflowed it once).
+TEST_F(NVFormTest, PlacementsBeyondTheWindowSystemsRangeAreNotApplied) {
+  struct Case {
+    const char* state;
+    int left, top, width, height;
+  } cases[] = {
+      {"P10,10S2147483647,2147483647", 10, 10, 320, 240},
+      {"P10,10S32768,200", 10, 10, 320, 240},
+      {"P2147483647,2147483647S300,200", 50, 60, 320, 240},
+      {"P100,120S32767,32767", 100, 120, 32767, 32767},
+  };
+  for (bool secondMonitor : {false, true}) {
+    context.allowSecondMonitor = secondMonitor;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.state) + (secondMonitor ? " second monitor" : ""));
+      StateForm form(context);
+      EXPECT_TRUE(form.applyState(c.state, true, true, true));
+      form.keepOnScreen(form.width(), form.height());
+      if (secondMonitor) {
+        EXPECT_EQ(form.left(), c.left);
+        EXPECT_EQ(form.top(), c.top);
+      }
+      EXPECT_EQ(form.width(), c.width);
+      EXPECT_EQ(form.height(), c.height);
+    }
+  }
+}
+
 TEST_F(NVFormTest, PositionsSizesPagesAndPositionBoundEditsNeedTheirFlags) {
   const std::string state = "P100,120S300,200:7:1:12:77";
   struct Case {

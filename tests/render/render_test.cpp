@@ -235,7 +235,7 @@ TEST(RenderCommand, WritesTheFileOrSaysWhyNot) {
        "noctavo render: the selection does not fit the document (10 measures, 2 staves)\n"},
       {{"render", source, "--select", "4-2", "-o", svg}, 2,
        "noctavo render: '4-2' is no selection (measures M1-M2, optionally staves S1-S2 after a comma)\n"},
-      {{"render", source}, 2, "noctavo render: expected a document and -o FILE\n"},
+      {{"render", source}, 2, "noctavo render: expected -o FILE\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());

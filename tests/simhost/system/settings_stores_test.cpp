@@ -82,6 +82,7 @@ TEST_F(SettingsFile, AFileThatCannotBeUsedIsReportedAndLeftAlone) {
       {"not Windows-1252", "{\"keys\": {\"K\": {\"a\": \"\xE2\x9C\x93\"}}}"},
       {"invalid UTF-8", "{\"keys\": {\"K\": {\"a\": \"\xC3(\"}}}"},
       {"same key twice in other case", "{\"keys\": {\"K\": {}, \"k\": {}}}"},
+      {"number beyond a double", "{\"keys\": {\"K\": {\"a\": 1e999}}}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,7 +101,42 @@ TEST_F(SettingsFile, AFailedSaveKeepsTheOldValuesAndSaysWhy) {
   JsonSettingsStore store(dir / "missing-folder" / "settings.json");
   EXPECT_FALSE(store.writeText("Software\\OSTRALIN", "InfoLevel", "2"));
   EXPECT_FALSE(store.readText("Software\\OSTRALIN", "InfoLevel")) << "memory must match the file";
-  EXPECT_FALSE(store.lastError().empty());
+  EXPECT_NE(store.lastError().find("No such file or directory"), std::string::npos) << store.lastError();
+  EXPECT_TRUE(fs::is_empty(dir)) << "no temporary file stays behind";
+}
+
+TEST_F(SettingsFile, NumbersOutOfRangeAreReportedWithTheirPlace) {
+  write(file, "{\"keys\": {\n  \"K\": {\"a\": 1e999}}}");
+  try {
+    JsonSettingsStore store(file);
+    ADD_FAILURE() << "opened a settings file with 1e999";
+  } catch (const SettingsFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 2, column 14: the number 1e999 is out of range"), std::string::npos)
+        << e.what();
+  }
+}
+
+TEST_F(SettingsFile, OnlyRegularFilesAreReadAndNoneLargerThanTheLimit) {
+  const std::string large(JsonSettingsStore::kLargestSettingsFile + 1, ' ');
+  write(dir / "large.json", large);
+  struct Case {
+    fs::path file;
+    std::string reason;
+  } cases[] = {
+      {"/dev/zero", "it is not a regular file"},
+      {dir, "it is a folder, not a file"},
+      {dir / "large.json", "the file is larger than 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    try {
+      JsonSettingsStore store(c.file);
+      ADD_FAILURE() << "opened it";
+    } catch (const SettingsFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.file.string() + " cannot be read: " + c.reason), std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 TEST(MemorySettingsStore, NeedsAKeyForEveryValue) {
