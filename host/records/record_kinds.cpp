@@ -35,6 +35,13 @@ constexpr RecordKind kKinds[] = {
     {expression_enclosure::kTag, "EDTEnclosure", expression_enclosure::kSize, 0, other::kFields},
     {metatool_assignment::kTag, "metatool assignment", metatool_assignment::kSize, 0,
      metatool_assignment::kFields},
+    {staff_usage::kTag, "EDTInstrumentUsage", staff_usage::kSize, 0, staff_usage::kFields},
+    {staff_group::kTag, "staff group", staff_group::kSize, 0, staff_group::kFields},
+    {staff_system::kTag, "EDTStaffSystemSpec2001", staff_system::kSize, staff_system::kOlderSize,
+     staff_system::kFields},
+    {staff_system::kOlderTag, "EDTStaffSystemSpec", staff_system::kSize, staff_system::kOlderSize,
+     staff_system::kFields},
+    {page::kTag, "page", page::kSize, 0, page::kFields},
 };
 // Every "ot.." tag without a row above: a 12-byte other record of six words.
 constexpr RecordKind kOtherRecord{0, "other record", other::kSize, 0, other::kFields};

@@ -86,12 +86,14 @@ class Reader {
     const Place top;
     expectMembers(root, top, {"format", "version", "staves", "measureCount", "fonts", "records", "frames"});
     readFormat(root, top);
-    readStaves(required(root, top, "staves"), top / "staves");
     measureCount_ = int32_t(integer(required(root, top, "measureCount"), top / "measureCount", 0, kMaxMeasures,
                                     "the measure count"));
     document_.setMeasureCount(measureCount_);
     if (root.contains("fonts")) readFonts(root["fonts"], top / "fonts");
     readRecords(required(root, top, "records"), top / "records");
+    // After the records: the staves' order and names are written into the global
+    // staff list and the name texts the records hold, so the list says the same.
+    readStaves(required(root, top, "staves"), top / "staves");
     readFrames(required(root, top, "frames"), top / "frames");
     return std::move(document_);
   }
