@@ -5,6 +5,7 @@
 #include "framework/kernel/kernel_registration.h"
 #include "framework/options/option_reader.h"
 #include "framework/options/option_state_store.h"
+#include "staffsys/kernel_connection.h"
 
 namespace framework::kernel {
 
@@ -75,6 +76,7 @@ void PluginAssembly::attach(host::plugin::Plugin& plugin) {
   kernel_->environment.catalogue = catalogue_.get();
   kernel_->environment.noteNameToMidi = dialogEnvironment_.noteNameToMidi;
   connectAlignMove(bodies_, *definitions_);
+  staffsys::connectStaffSystems(bodies_, kernel_->environment);
 }
 
 }  // namespace framework::kernel
