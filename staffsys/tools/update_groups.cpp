@@ -128,6 +128,13 @@ UpdateGroupsResult updateGroups(UpdateGroupsHost& host, const UpdateGroupsOption
     }
     TGroups groups(staff);
     groups.load(number);
+    // The name texts the system's groups had: those that nothing names after the
+    // save belonged to groups that went, and go with them.
+    std::vector<int32_t> goneTexts;
+    for (const TGroupRec& group : groups.list()) {
+      goneTexts.push_back(group.fullNameText());
+      goneTexts.push_back(group.shortNameText());
+    }
     TInstruments list(staff);
     list.load(number);
     bool changed = false;
@@ -189,6 +196,11 @@ UpdateGroupsResult updateGroups(UpdateGroupsHost& host, const UpdateGroupsOption
     }
     if (changed) {
       groups.save(number, &scoreGroups);
+      NameTexts texts(staff);
+      std::sort(goneTexts.begin(), goneTexts.end());
+      goneTexts.erase(std::unique(goneTexts.begin(), goneTexts.end()), goneTexts.end());
+      for (int32_t text : goneTexts)
+        if (text > 0 && !texts.named(text)) texts.remove(text);
       ++result.systemsChanged;
     }
   }
