@@ -4,7 +4,7 @@ namespace noctavo::cli {
 
 namespace {
 constexpr Subcommand kSubcommands[] = {
-    {"show", "DOC", "Prints a summary of a document: staves, measures, entries and records.", runShow},
+    {"show", "DOC [--systems]", "Prints a summary of a document: staves, measures, entries and records; with --systems its staff systems.", runShow},
     {"dialog", "CODE [--lang de] --html FILE", "Draws a command's options dialog as an HTML page.", runDialog},
     {"menu", "[--lang en|de|it|fr] [--finale-version N]",
      "Starts the plug-in in the replacement Finale and prints its product menu.", runMenu},

@@ -112,4 +112,26 @@ TEST(NoctavoCli, ShowWritesNamesAsUtf8AndUnusualSignaturesPlainly) {
   EXPECT_THAT(run.out, HasSubstr("  layer 1: none\n"));
 }
 
+TEST(NoctavoCli, ShowSystemsListsStavesAndGroupsOfEachSystem) {
+  const std::string orchestra = std::string(NOCTAVO_SOURCE_DIR) + "/examples/orchestra.json";
+  const CliRun run = runNoctavo({"show", orchestra, "--systems"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* line : {
+           "Systems: 10\n",
+           "  system 1: measures 1-4, page 1, top -300, optimized\n"
+           "         0      6  Horn 1\n",
+           "     -1500     13  Viola\n",  // system 2 holds its violas 60 lower
+           "    group 5: staves 11-12, bracket 2, Violins\n",
+           "  system 5: measures 17-20, page 3, top -300, optimized\n"
+           "         0      1  Flute 1\n"
+           "      -270      2  Flute 2\n"
+           "      -540      4  Clarinet\n",  // the oboe is hidden
+           "  system 6: measures 21-24, page 3, top -1650, not optimized\n"
+           "         0      1  Flute 1\n"
+           "      -270      2  Flute 2\n"
+           "      -540      3  Oboe\n",
+       })
+    EXPECT_THAT(run.out, HasSubstr(line));
+}
+
 }  // namespace
