@@ -60,7 +60,7 @@ void alignPassageOfStaff(AlignRun& run, const TSmartShapes& shapes, const StaffI
   collectSmartShapes(run, shapes, staff, first, last, smartShapes);
   collectNoteExpressions(run, staff, first, last, noteAttached);
   collectMeasureExpressions(run, staff.staff, first, last, measureAttached);
-  const AlignmentCounts counts = alignPassage(noteAttached, measureAttached, smartShapes, run.options, staff.topLineStep);
+  const AlignmentCounts counts = alignPassage(noteAttached, measureAttached, smartShapes, run.options, defaultBelowHeight(staff));
   run.result.smartShapesAligned += counts.smartShapes;
   run.result.expressionsAligned += counts.expressions;
   run.result.followersMoved += counts.followers;
@@ -83,7 +83,7 @@ void alignStaff(AlignRun& run, const TSmartShapes& shapes, const StaffInfo& staf
 }  // namespace
 
 AlignResult alignDynamics(AlignHost host, const RegionRecord& region, const AlignOptions& options,
-                          const ProgressCallback& progress, ExpressionDefinitions& definitions,
+                          const ProgressCallback& progress, textexpr::ExpressionDefinitions& definitions,
                           AlignMessages& messages, const AlignSources& sources) {
   if (host.versionYear < messages::kMinimumYear) {
     messages.show(messages::kNeedsNewerFinale, messages::kMinimumYear);

@@ -11,7 +11,7 @@
 #include "commands/align/align_messages.h"
 #include "commands/align/align_options.h"
 #include "commands/align/align_run.h"
-#include "commands/align/expression_definitions.h"
+#include "textexpr/catalogue/expression_definitions.h"
 #include "commands/align/region_bounds.h"
 #include "commands/align/smart_shapes.h"
 
@@ -32,7 +32,7 @@ struct AlignSources {
 // changed; `success` is false when the host is older than 1998 (after the
 // minimum-version message) or the user cancelled.
 AlignResult alignDynamics(AlignHost host, const RegionRecord& region, const AlignOptions& options,
-                          const ProgressCallback& progress, ExpressionDefinitions& definitions,
+                          const ProgressCallback& progress, textexpr::ExpressionDefinitions& definitions,
                           AlignMessages& messages, const AlignSources& sources = {});
 
 }  // namespace commands::align

@@ -7,7 +7,7 @@
 
 #include "commands/align/align_messages.h"
 #include "commands/align/align_options.h"
-#include "commands/align/expression_definitions.h"
+#include "textexpr/catalogue/expression_definitions.h"
 #include "commands/align/record_forms.h"
 #include "commands/align/region_bounds.h"
 #include "host/compat/record_access.h"
@@ -55,8 +55,8 @@ struct RunNotices {
 };
 
 struct AlignRun {
-  AlignRun(AlignHost host, const AlignOptions& options, ExpressionDefinitions& definitions, AlignMessages& messages,
-           const RegionBounds& region)
+  AlignRun(AlignHost host, const AlignOptions& options, textexpr::ExpressionDefinitions& definitions,
+           AlignMessages& messages, const RegionBounds& region)
       : host(host), forms(host.versionYear), options(options), definitions(definitions), messages(messages),
         region(region) {}
 
@@ -70,7 +70,7 @@ struct AlignRun {
   AlignHost host;
   RecordForms forms;
   AlignOptions options;  // with "align above/below separately" settled
-  ExpressionDefinitions& definitions;
+  textexpr::ExpressionDefinitions& definitions;
   AlignMessages& messages;
   RegionBounds region;
   std::vector<int32_t> scoreStaves;        // staff ids in score order

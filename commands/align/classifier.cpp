@@ -5,13 +5,13 @@
 namespace commands::align {
 
 TExpression* classify(std::unique_ptr<TExpression> expression, TExpressions& list, const AlignOptions& options,
-                      ExpressionDefinitions& definitions, int32_t measureDuration) {
+                      textexpr::ExpressionDefinitions& definitions, int32_t measureDuration) {
   TExpression& e = *expression;
   if (e.isTextExpression()) {
     const int32_t number = e.catalogueNumber();
     if (number < 1 || number > definitions.count()) return nullptr;
     if (options.onlyDynamicTextExpressions) {
-      const ExpressionDefinition definition = definitions.definition(number);
+      const textexpr::ExpressionDefinition definition = definitions.definition(number);
       const bool dynamic = definition.isDynamic || namesGradualDynamic(definition.text);
       if (!dynamic) {
         // Tempo marks and the like move along with the dynamics; music-font symbols stay.

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "commands/align/align_options.h"
-#include "commands/align/expression_definitions.h"
+#include "textexpr/catalogue/expression_definitions.h"
 #include "commands/align/expressions.h"
 
 namespace commands::align {
@@ -15,6 +15,6 @@ namespace commands::align {
 // taken expression, or null when it was dropped. `options` must already have
 // "align above/below separately" settled for the run.
 TExpression* classify(std::unique_ptr<TExpression> expression, TExpressions& list, const AlignOptions& options,
-                      ExpressionDefinitions& definitions, int32_t measureDuration);
+                      textexpr::ExpressionDefinitions& definitions, int32_t measureDuration);
 
 }  // namespace commands::align

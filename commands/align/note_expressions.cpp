@@ -83,7 +83,7 @@ class HorizontalPull {
  private:
   bool isShortDynamic(const TStaffExpression& expression) {
     if (!expression.isTextExpression()) return false;
-    const ExpressionDefinition definition = run_.definitions.definition(expression.catalogueNumber());
+    const textexpr::ExpressionDefinition definition = run_.definitions.definition(expression.catalogueNumber());
     return definition.text.size() <= kShortDynamicLength && definition.isDynamic;
   }
 

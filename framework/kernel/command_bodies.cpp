@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "commands/spacing/spacing_options.h"
 #include "framework/kernel/variant_rules.h"
 
 namespace framework::kernel {
@@ -15,10 +14,6 @@ const T* registered(const std::array<T, CommandBodies::kVariants>& table, int va
   return entry ? &entry : nullptr;
 }
 }  // namespace
-
-bool beatChartStepDoesTheWork(int variant) {
-  return commands::spacing::spacingOptionsFor(variant, {}).has_value();
-}
 
 CommandBodies::CommandBodies() {
   // The program options are edited from the settings dialog; chosen as a command they do nothing.
@@ -49,15 +44,31 @@ bool CommandBodies::setPreparation(int variant, Preparation preparation) {
   return true;
 }
 
+bool CommandBodies::setMeasureStep(int variant, MeasureStepFactory factory, bool wholeWork) {
+  if (!valid(variant) || !factory || runsInFirstStage(variant)) return false;
+  measureSteps_[static_cast<size_t>(variant)] = std::move(factory);
+  stepIsWholeWork_[static_cast<size_t>(variant)] = wholeWork;
+  return true;
+}
+
+bool CommandBodies::setRefreshRule(int variant, RefreshRule rule) {
+  if (!valid(variant) || !rule || runsInFirstStage(variant)) return false;
+  refreshRules_[static_cast<size_t>(variant)] = std::move(rule);
+  return true;
+}
+
 const FirstStageBody* CommandBodies::firstStageBody(int variant) const { return registered(firstStage_, variant); }
 const KernelBody* CommandBodies::body(int variant) const { return registered(bodies_, variant); }
 const EntryRuleFactory* CommandBodies::entryRule(int variant) const { return registered(rules_, variant); }
 const Preparation* CommandBodies::preparation(int variant) const { return registered(preparations_, variant); }
+const MeasureStepFactory* CommandBodies::measureStep(int variant) const { return registered(measureSteps_, variant); }
+const RefreshRule* CommandBodies::refreshRule(int variant) const { return registered(refreshRules_, variant); }
 
 bool CommandBodies::available(int variant) const {
   if (!valid(variant)) return false;
   if (runsInFirstStage(variant)) return firstStageBody(variant) != nullptr;
-  return body(variant) || entryRule(variant) || beatChartStepDoesTheWork(variant);
+  const bool stepDoesTheWork = measureStep(variant) && stepIsWholeWork_[static_cast<size_t>(variant)];
+  return body(variant) || entryRule(variant) || stepDoesTheWork;
 }
 
 }  // namespace framework::kernel

@@ -1,18 +1,23 @@
 #pragma once
-// Where command bodies make themselves known to the kernel, by variant:
+// The kernel's registration interface: the only way it knows a command. Each
+// command family registers what it has, by variant (the composition root calls
+// the families' registration functions):
 //  - a first-stage body runs instead of the common checks (its variant is one
 //    of those runsInFirstStage() names);
 //  - a body runs after the common checks, inside the kernel's mass edit;
 //  - a per-entry rule runs in the generic region engine, once for every entry
 //    frame (staff slot x layer) of every measure of the region;
+//  - a measure step (the beat-chart step) runs in the generic region engine once
+//    per measure, before the measure's entries; it may be the command's whole
+//    work (the beat-chart spacing commands);
+//  - a refresh rule settles the beat-chart refresh request after a successful run;
 //  - a preparation runs after the region checks and before the catalogue is
 //    loaded (the multi-step New Spacing prepares and continues its steps there).
-// The seven beat-chart spacing commands need none of these: the engine's
-// per-measure beat-chart step does their work.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "host/fx/fx_types.h"
 
@@ -48,6 +53,33 @@ class EntryRule {
 };
 using EntryRuleFactory = std::function<std::unique_ptr<EntryRule>()>;
 
+// What a measure step reports to the engine.
+struct MeasureStepResult {
+  bool handled = false;      // the engine skips the measure's entries
+  bool hostRefused = false;  // a write was refused: the engine stops the run with its message
+};
+
+// A per-measure step of the generic region engine. One object serves one run; it
+// is made when the engine starts (the kernel's values and region are set then).
+class MeasureStep {
+ public:
+  virtual ~MeasureStep() = default;
+  // `measureRecord` is the measure's 'SOMS' record as the kernel loaded it (empty
+  // when it has none); the step may change and save it.
+  virtual MeasureStepResult apply(TMiscKernel& kernel, int32_t measure, std::span<uint8_t> measureRecord) = 0;
+  // After the last measure, also when the run stopped: the step's totals go to the
+  // kernel (report count, beat-chart refresh request).
+  virtual void end(TMiscKernel&) {}
+};
+using MeasureStepFactory = std::function<std::unique_ptr<MeasureStep>(TMiscKernel& kernel)>;
+
+// What becomes of the beat-chart refresh request after a successful run.
+struct RefreshDecision {
+  int32_t request = 0;         // the request the dispatcher sees
+  int32_t warningMessage = 0;  // numbered message shown (with its skip box); 0: none
+};
+using RefreshRule = std::function<RefreshDecision(const TMiscKernel& kernel, int32_t request)>;
+
 class CommandBodies {
  public:
   static constexpr int kVariants = 90;
@@ -61,15 +93,20 @@ class CommandBodies {
   bool setBody(int variant, KernelBody body);
   bool setEntryRule(int variant, EntryRuleFactory factory);
   bool setPreparation(int variant, Preparation preparation);
+  // `wholeWork`: the step is all the command does (it needs no body or rule to be available).
+  bool setMeasureStep(int variant, MeasureStepFactory factory, bool wholeWork);
+  bool setRefreshRule(int variant, RefreshRule rule);
 
   // Null when none is registered.
   const FirstStageBody* firstStageBody(int variant) const;
   const KernelBody* body(int variant) const;
   const EntryRuleFactory* entryRule(int variant) const;
   const Preparation* preparation(int variant) const;
+  const MeasureStepFactory* measureStep(int variant) const;
+  const RefreshRule* refreshRule(int variant) const;
 
   // The command can run: it has the body its stage needs, a per-entry rule, or
-  // the beat-chart step does its work.
+  // a measure step that does its whole work.
   bool available(int variant) const;
 
  private:
@@ -79,10 +116,9 @@ class CommandBodies {
   std::array<KernelBody, kVariants> bodies_;
   std::array<EntryRuleFactory, kVariants> rules_;
   std::array<Preparation, kVariants> preparations_;
+  std::array<MeasureStepFactory, kVariants> measureSteps_;
+  std::array<bool, kVariants> stepIsWholeWork_{};
+  std::array<RefreshRule, kVariants> refreshRules_;
 };
-
-// The beat-chart step of the region engine is the whole work of this variant
-// (the seven spacing commands).
-bool beatChartStepDoesTheWork(int variant);
 
 }  // namespace framework::kernel

@@ -5,9 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "commands/spacing/beat_chart_step.h"
-#include "commands/spacing/spacing_messages.h"
-#include "framework/kernel/host_record_store.h"
 #include "framework/kernel/kernel_texts.h"
 #include "framework/kernel/tmisc_kernel.h"
 #include "framework/kernel/variant_rules.h"
@@ -47,26 +44,25 @@ class LoadedFrame {
 
 class Engine {
  public:
-  Engine(TMiscKernel& kernel, int action)
-      : kernel_(kernel), action_(action), fx_(kernel.fx()), store_(kernel.fx(), kernel.records()) {
-    for (size_t i = 0; i < optionNumbers_.size(); ++i) optionNumbers_[i] = kernel.values()[i].value;
-  }
+  Engine(TMiscKernel& kernel, int action) : kernel_(kernel), action_(action), fx_(kernel.fx()) {}
 
   bool run() {
     const RegionRecord* current = kernel_.currentRegion();
     if (!current) return false;
     const RegionRecord bounds = *current;
-    selection_ = {region::firstMeasure.get(bounds.data()), region::startPosition.get(bounds.data()),
-                  region::lastMeasure.get(bounds.data()), region::endPosition.get(bounds.data())};
+    const int32_t firstMeasure = region::firstMeasure.get(bounds.data());
+    const int32_t lastMeasure = region::lastMeasure.get(bounds.data());
     firstSlot_ = region::firstSlot.get(bounds.data());
     lastSlot_ = region::lastSlot.get(bounds.data());
 
-    if (const EntryRuleFactory* factory = kernel_.environment().bodies.entryRule(kernel_.variant())) rule_ = (*factory)();
+    const CommandBodies& bodies = kernel_.environment().bodies;
+    if (const EntryRuleFactory* factory = bodies.entryRule(kernel_.variant())) rule_ = (*factory)();
+    if (const MeasureStepFactory* factory = bodies.measureStep(kernel_.variant())) step_ = (*factory)(kernel_);
     const int32_t linesBefore = kernel_.resultCounter();
     if (rule_) rule_->begin(kernel_);
 
     bool ok = true;
-    for (int32_t measure = selection_.firstMeasure; measure <= selection_.lastMeasure; ++measure) {
+    for (int32_t measure = firstMeasure; measure <= lastMeasure; ++measure) {
       if (!kernel_.progress(measure) || !processMeasure(measure)) {
         ok = false;
         break;
@@ -74,8 +70,7 @@ class Engine {
     }
 
     if (rule_) rule_->end(kernel_);
-    kernel_.addToReportCount(spacing_.deletedElements);
-    kernel_.setBeatChartRefreshRequest(spacing_.modifiedMeasures);
+    if (step_) step_->end(kernel_);
     if (ok) addClosingLine(kernel_.resultCounter() - linesBefore);
     return ok;
   }
@@ -88,13 +83,8 @@ class Engine {
     const bool hasRecord = kernel_.records().load(records::measure::kTag, measure, 0, record.data(), &size);
     const std::span<uint8_t> recordBytes = hasRecord ? std::span<uint8_t>(record.data(), size) : std::span<uint8_t>();
 
-    const commands::spacing::StepResult step = commands::spacing::beatChartStep(
-        kernel_.variant(), optionNumbers_, measure, recordBytes, selection_, store_, spacing_);
-    if (step.outOfOrder && !outOfOrderShown_) {
-      outOfOrderShown_ = true;
-      kernel_.messages().message(commands::spacing::kOutOfOrderMessage);
-    }
-    if (step.hostRefusedSave) return refused(measure);
+    const MeasureStepResult step = measureStep(measure, recordBytes);
+    if (step.hostRefused) return refused(measure);
     if (step.handled || !rule_) return true;
 
     const EntryFrameContext base{measure, 0, 0, 0, duration, hasRecord ? record.data() : nullptr};
@@ -112,6 +102,16 @@ class Engine {
       }
     }
     return true;
+  }
+
+  // The command's measure step, else the write-back of the measure record.
+  MeasureStepResult measureStep(int32_t measure, std::span<uint8_t> record) {
+    if (step_) return step_->apply(kernel_, measure, record);
+    MeasureStepResult result;
+    if (record.empty() || !writesMeasureRecordBack(kernel_.variant())) return result;
+    const auto size = static_cast<uint32_t>(record.size());
+    result.hostRefused = !kernel_.records().save(records::measure::kTag, measure, 0, record.data(), size);
+    return result;
   }
 
   bool refused(int32_t measure) {
@@ -136,14 +136,10 @@ class Engine {
   TMiscKernel& kernel_;
   int action_;
   host::FinaleHost& fx_;
-  HostRecordStore store_;
-  std::array<int32_t, options::kOptionsPerBlock> optionNumbers_{};
-  commands::spacing::SelectionBounds selection_;
   int32_t firstSlot_ = 0;
   int32_t lastSlot_ = 0;
   std::unique_ptr<EntryRule> rule_;
-  commands::spacing::SpacingRun spacing_;
-  bool outOfOrderShown_ = false;
+  std::unique_ptr<MeasureStep> step_;
 };
 
 }  // namespace

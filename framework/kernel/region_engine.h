@@ -5,14 +5,15 @@
 // For each measure from the region's first to its last:
 //   1. progress through the kernel's mass edit (stop and fail when cancelled);
 //   2. the measure's duration and its 'SOMS' record;
-//   3. the beat-chart step (commands/spacing): the whole work of the seven spacing
-//      commands, a write-back of the measure record for the others (none for Compare);
+//   3. the command's registered measure step (the beat-chart step: the whole work
+//      of the beat-chart spacing commands); without one, a write-back of the
+//      measure record (none for Compare);
 //   4. unless the step handled the measure, for every staff slot of the region and
 //      each of the four layers: load the entry frame, let the command's per-entry
 //      rule change it, save it when changed, free it.
-// Afterwards the spacing totals go to the kernel (deleted chart elements as the
-// report count, modified measures as the beat-chart refresh request), and the
-// search-type commands Errors and Compare add their closing result line.
+// Afterwards the measure step hands its totals to the kernel (report count,
+// beat-chart refresh request), and the search-type commands Errors and Compare
+// add their closing result line.
 // A write the host refuses stops the run with a message and fails it.
 namespace framework::kernel {
 

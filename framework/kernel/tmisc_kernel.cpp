@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "commands/spacing/beat_chart_step.h"
-#include "commands/spacing/spacing_messages.h"
-#include "commands/spacing/spacing_options.h"
 #include "framework/kernel/kernel_texts.h"
 #include "framework/kernel/region_engine.h"
 #include "framework/kernel/variant_rules.h"
@@ -266,11 +263,11 @@ void TMiscKernel::settleRefreshRequest(bool succeeded) {
     refreshRequest_ = 0;
     return;
   }
-  const int32_t refreshOption = option(commands::spacing::refreshOptionIndex(variant_));
-  const commands::spacing::RefreshOutcome settled =
-      commands::spacing::settleBeatChartRefresh(refreshRequest_, versionYear(), refreshOption);
+  const RefreshRule* rule = env_.bodies.refreshRule(variant_);
+  if (!rule) return;
+  const RefreshDecision settled = (*rule)(*this, refreshRequest_);
   refreshRequest_ = settled.request;
-  if (settled.showRefreshWarning) env_.messages.message(commands::spacing::kRefreshWarningMessage, 0, 0, true);
+  if (settled.warningMessage != 0) env_.messages.message(settled.warningMessage, 0, 0, true);
 }
 
 void TMiscKernel::showAccidentalsPreparation() {

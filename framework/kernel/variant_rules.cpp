@@ -80,6 +80,8 @@ bool needsCatalogueNames(int variant) { return contains(kCatalogueNames, variant
 
 bool managesMassEditItself(int variant) { return contains(kOwnMassEditVariants, variant); }
 
+bool writesMeasureRecordBack(int variant) { return variant != variant::kCompare; }
+
 int regionQuestionFor(int variant) {
   return variant == variant::kShiftSys ? kQuestionFromTheBeginning : kQuestionWholeDocument;
 }

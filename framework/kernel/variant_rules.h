@@ -67,6 +67,10 @@ bool needsCatalogueNames(int variant);
 // The command manages the host's mass edit itself; the kernel opens none.
 bool managesMassEditItself(int variant);
 
+// The region engine writes each measure's record back before the measure's entries
+// when the command registered no measure step of its own; Compare writes nothing.
+bool writesMeasureRecordBack(int variant);
+
 // The numbered question asked when nothing is selected: 23 for ShiftSys, else 11.
 int regionQuestionFor(int variant);
 

@@ -3,30 +3,17 @@
 //
 // Every kernel command describes its options as a constant block of 30 descriptors
 // (indexed by the command's variant); the options dialog is built from that block and
-// hands the chosen values back as 30 {text, int32} slots.
+// hands the chosen values back as 30 {text, int32} slots (option_values.h, shared
+// with the dispatcher).
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "host/catalogue/option_values.h"
+
 namespace options {
 
-inline constexpr int kOptionsPerBlock = 30;
-inline constexpr int kSubOptionSlots = 60;  // the linked sub-dialog's value record
-inline constexpr int kVariantCount = 90;    // variants 0..89 (code modulo 100)
-
-// One option value: the int holds numbers, check-box states (0/1) and radio-group
-// indices; the text holds text options. Texts are Windows-1252 byte strings.
-struct TData {
-  std::string text;
-  int32_t value = 0;
-
-  friend bool operator==(const TData&, const TData&) = default;
-};
-
-// The value record of one command run: one slot per descriptor.
-using OptionValues = std::array<TData, kOptionsPerBlock>;
-// The record that receives the linked sub-dialog's values.
-using SubOptionValues = std::array<TData, kSubOptionSlots>;
+inline constexpr int kVariantCount = 90;  // variants 0..89 (code modulo 100)
 
 // Preset numbers: the family of a kernel code (1 or 2).
 inline constexpr int kFirstPreset = 1;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "framework/options/option_types.h"
 #include "host/catalogue/command_code.h"
+#include "host/catalogue/option_values.h"
 
 namespace host::catalogue {
 

@@ -19,7 +19,7 @@ FinaleSession::FinaleSession(FinaleSessionOptions options, Document document)
       host_(std::move(document)),
       finale_(desktop_, clock_, withVersion(host_, options.versionNumber), options.language) {
   files_.setHostProgramPath(std::string(kFinaleProgramPath));
-  assembly_ = std::make_unique<framework::kernel::PluginAssembly>(ui_, settingsInUse());
+  assembly_ = std::make_unique<host::plugin::PluginAssembly>(ui_, settingsInUse());
   assembly_->registerCommands(commands_);
   parts_ = assembly_->parts();
   messages_.setNext(&assembly_->messageSink());

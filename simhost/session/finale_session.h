@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
-#include "framework/kernel/plugin_assembly.h"
 #include "host/catalogue/command_registry.h"
 #include "host/plugin/plugin.h"
+#include "host/plugin/plugin_assembly.h"
 #include "simhost/system/fake_files.h"
 #include "simhost/fx/fx_exports.h"
 #include "simhost/forms/headless_forms.h"
@@ -79,7 +79,7 @@ class FinaleSession {
   platform::SettingsStore& settingsInUse() { return options_.settings ? *options_.settings : settings_; }
   // The scripted user of every modal dialog and message box.
   HeadlessForms& ui() { return ui_; }
-  framework::kernel::PluginAssembly& assembly() { return *assembly_; }
+  host::plugin::PluginAssembly& assembly() { return *assembly_; }
   RecordedMessages& messages() { return messages_; }
   HostModuleLoader& hostModules() { return hostModules_; }
 
@@ -95,7 +95,7 @@ class FinaleSession {
   MemorySettingsStore settings_;
   RecordedMessages messages_;
   HeadlessForms ui_;
-  std::unique_ptr<framework::kernel::PluginAssembly> assembly_;
+  std::unique_ptr<host::plugin::PluginAssembly> assembly_;
   host::catalogue::CommandRegistry commands_;
   host::plugin::PluginParts parts_;
   std::unique_ptr<host::plugin::Plugin> plugin_;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/align/align_registration.h"
 #include "commands/align/dynamics_glyphs.h"
-#include "framework/kernel/connected_bodies.h"
 #include "host/records/layouts.h"
 #include "host/records/record_kinds.h"
 #include "simhost/document/example_scores.h"
@@ -65,7 +65,7 @@ class DynamicsStudy : public kernel_test::KernelOnHost {
       const bool dynamic = (musicFont && align::isDynamicsGlyphText(e.text, e.font)) || align::namesGradualDynamic(e.text);
       definitions.add(std::string(e.text), dynamic, musicFont, std::string(e.font));
     }
-    framework::kernel::connectAlignMove(bodies, definitions);
+    commands::align::registerAlignCommands(bodies, definitions);
   }
 
   bool runOnEverything(int32_t code) {

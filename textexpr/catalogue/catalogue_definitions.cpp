@@ -7,7 +7,7 @@ void CatalogueDefinitions::prepare(std::string_view additionalMusicFonts) {
   if (catalogue_.ensureCurrent(true) || !catalogue_.sortKeysComputed()) catalogue_.computeSortKeys();
 }
 
-commands::align::ExpressionDefinition CatalogueDefinitions::definition(int32_t number) {
+ExpressionDefinition CatalogueDefinitions::definition(int32_t number) {
   const TTxtExprRec& d = catalogue_.at(number - 1);
   return {d.text, d.usesMusicFont, d.dynamic};
 }

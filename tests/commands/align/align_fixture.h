@@ -55,10 +55,10 @@ Bytes emptyOtherRecord();
 
 // --- catalogue and messages
 
-class TableDefinitions : public commands::align::ExpressionDefinitions {
+class TableDefinitions : public textexpr::ExpressionDefinitions {
  public:
   struct Row {
-    commands::align::ExpressionDefinition definition;
+    textexpr::ExpressionDefinition definition;
     std::string font;
     int32_t size = 24;
     int32_t style = 0;
@@ -71,7 +71,7 @@ class TableDefinitions : public commands::align::ExpressionDefinitions {
 
   void prepare(std::string_view additionalMusicFonts) override { prepared.emplace_back(additionalMusicFonts); }
   int32_t count() override { return int32_t(rows.size()); }
-  commands::align::ExpressionDefinition definition(int32_t number) override { return rows.at(size_t(number - 1)).definition; }
+  textexpr::ExpressionDefinition definition(int32_t number) override { return rows.at(size_t(number - 1)).definition; }
   int32_t findOrCreate(std::string_view text, std::string_view font, int32_t size, int32_t style) override;
   std::string fontName(int32_t number) override {
     auto found = fonts.find(number);

@@ -1,8 +1,9 @@
 #pragma once
 // A kernel on the replacement host: the SimHost reached through the host module's
 // FX_ exports, the message routines on headless forms with a scripted user, the
-// real dispatcher with the kernel registered, and small stand-ins for the plug-in
-// state and the options dialog that record what the kernel asked of them.
+// real dispatcher with the kernel registered (and the spacing family with the
+// kernel), and small stand-ins for the plug-in state and the options dialog that
+// record what the kernel asked of them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/spacing/spacing_registration.h"
 #include "framework/kernel/kernel_registration.h"
 #include "framework/kernel/tdactopt_runner.h"
 #include "framework/kernel/tmisc_kernel.h"
@@ -131,6 +133,8 @@ struct KernelOnHost : ::testing::Test {
     dialogs.env.versionYear = sim.versionYear();
     dialogs.env.hostVersionNumber = sim.versionNumber();
     kernel::registerKernel(registry, [this]() -> kernel::KernelEnvironment& { return environment; });
+    // The beat-chart spacing commands, registered as the plug-in registers them.
+    commands::spacing::registerSpacingCommands(bodies);
   }
 
   // Finale invokes a command: regions as Finale hands them, then the dispatcher.

@@ -1,7 +1,8 @@
 // A kernel command chosen from the product menu of the replacement Finale: the
 // entry points, the dispatcher, the kernel and the region engine together.
-#include "framework/kernel/plugin_kernel_session.h"
+#include "commands/spacing/spacing_registration.h"
 #include "host/catalogue/catalogue.h"
+#include "host/plugin/plugin_kernel_session.h"
 #include "simhost/session/finale_session.h"
 #include "tests/framework/kernel/kernel_fixture.h"
 
@@ -12,8 +13,9 @@ class KernelThroughEntryPoints : public ::testing::Test {
  protected:
   KernelThroughEntryPoints() {
     context.settings = &finale.settings();
+    commands::spacing::registerSpacingCommands(bodies);
     kernel::registerKernel(finale.commands(), [this]() -> kernel::KernelEnvironment& {
-      if (!parts) parts = std::make_unique<kernel::KernelAssembly>(finale.plugin(), messages, dialogs, bodies);
+      if (!parts) parts = std::make_unique<host::plugin::KernelAssembly>(finale.plugin(), messages, dialogs, bodies);
       return parts->environment;
     });
   }
@@ -31,7 +33,7 @@ class KernelThroughEntryPoints : public ::testing::Test {
   framework::OptionsDialogEnvironment dialogEnvironment{context};
   kernel::TDActOptRunner dialogs{dialogEnvironment};
   kernel::CommandBodies bodies;
-  std::unique_ptr<kernel::KernelAssembly> parts;  // made once Finale has loaded the plug-in
+  std::unique_ptr<host::plugin::KernelAssembly> parts;  // made once Finale has loaded the plug-in
 };
 
 TEST_F(KernelThroughEntryPoints, ExpandSpacingFromTheMenuChangesTheSelectedMeasures) {

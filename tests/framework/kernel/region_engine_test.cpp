@@ -1,5 +1,7 @@
 // The generic region engine with a per-entry rule: which frames it visits, what it
-// saves, a write the host refuses, and the closing lines of the search commands.
+// saves, a write the host refuses, and the closing lines of the search commands;
+// with a registered measure step and refresh rule: when they run and what of
+// theirs reaches the kernel.
 #include "tests/framework/kernel/kernel_fixture.h"
 
 namespace kernel_test {
@@ -118,6 +120,94 @@ TEST_F(RegionEngine, SearchCommandsCloseWithALineOfTheirOwn) {
   ASSERT_TRUE(dialogs.palette);
   EXPECT_EQ(dialogs.palette->bodyDispatch(2, true), kernel::result::kDone);
   EXPECT_EQ(dialog.lines, (std::vector<std::string>{"Data has been read."}));
+}
+
+// A measure step that notes the measures it was shown, handles (skips the entries
+// of) one measure, may have the host refuse one, and leaves totals for the kernel.
+struct NotingStep : kernel::MeasureStep {
+  struct Log {
+    std::vector<int32_t> measures;
+    std::vector<size_t> recordSizes;
+    int ends = 0;
+  };
+  NotingStep(Log& log, int32_t handledMeasure, int32_t refusedMeasure)
+      : log(log), handledMeasure(handledMeasure), refusedMeasure(refusedMeasure) {}
+  Log& log;
+  int32_t handledMeasure;
+  int32_t refusedMeasure;
+
+  kernel::MeasureStepResult apply(TMiscKernel&, int32_t measure, std::span<uint8_t> record) override {
+    log.measures.push_back(measure);
+    log.recordSizes.push_back(record.size());
+    return {measure == handledMeasure, measure == refusedMeasure};
+  }
+  void end(TMiscKernel& k) override {
+    ++log.ends;
+    k.addToReportCount(3);
+    k.setBeatChartRefreshRequest(1);
+  }
+};
+
+class RegisteredSteps : public RegionEngine {
+ protected:
+  void useStep(int variant, bool wholeWork, int32_t handledMeasure = 0, int32_t refusedMeasure = 0) {
+    bodies.setMeasureStep(
+        variant,
+        [this, handledMeasure, refusedMeasure](TMiscKernel&) {
+          return std::make_unique<NotingStep>(steps, handledMeasure, refusedMeasure);
+        },
+        wholeWork);
+  }
+  NotingStep::Log steps;
+};
+
+TEST_F(RegisteredSteps, AWholeWorkStepRunsPerMeasureBeforeTheEntriesAndHandsOnItsTotals) {
+  useStep(kJoinRests, true, 1);
+  useRule(kJoinRests);
+  std::vector<int32_t> requestsSettled;
+  bodies.setRefreshRule(kJoinRests, [&](const TMiscKernel&, int32_t request) {
+    requestsSettled.push_back(request);
+    return kernel::RefreshDecision{0, 9};
+  });
+  sim.select(regionOf(1, 1, 1, 3));
+  ASSERT_TRUE(invoke(125, true));
+
+  EXPECT_EQ(steps.measures, (std::vector<int32_t>{1, 2, 3}));
+  for (size_t size : steps.recordSizes) EXPECT_GT(size, 0u) << "the step gets the loaded measure record";
+  EXPECT_EQ(steps.ends, 1);
+  EXPECT_EQ(log.visits.front(), "2/1/1/1") << "the handled measure's entries are skipped";
+  EXPECT_EQ(requestsSettled, (std::vector<int32_t>{1}));
+  EXPECT_TRUE(showed("I removed 3 extraneous beat chart handles."));
+  EXPECT_TRUE(showed("With the option 'Enforce beat chart refresh' off")) << "the rule's message";
+  EXPECT_EQ(sim.callCount(fx::FunctionId::SaveEData), 0u) << "the step replaces the engine's write-back";
+}
+
+TEST_F(RegisteredSteps, ARefusedWriteStopsTheRunAndTheStepStillEnds) {
+  useStep(kJoinRests, true, 0, 2);
+  sim.select(regionOf(1, 1, 1, 4));
+  EXPECT_FALSE(invoke(125, true));
+  EXPECT_EQ(steps.measures, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(steps.ends, 1);
+  EXPECT_TRUE(showed("Finale did not store the changes of measure 2, so the command stopped there."));
+  EXPECT_FALSE(showed("I removed")) << "a failed run reports nothing";
+}
+
+TEST_F(RegisteredSteps, AStepThatIsNotTheWholeWorkLeavesTheCommandUnavailable) {
+  useStep(kJoinRests, false);
+  sim.select(regionOf(1, 1, 1, 1));
+  EXPECT_FALSE(invoke(125, true));
+  EXPECT_TRUE(showed("This command is not available in this version."));
+  EXPECT_TRUE(steps.measures.empty());
+}
+
+TEST_F(RegisteredSteps, WithoutAStepTheEngineWritesEachMeasureRecordBackExceptForCompare) {
+  useRule(kJoinRests);
+  useRule(kCompare);
+  sim.select(regionOf(1, 1, 1, 3));
+  ASSERT_TRUE(invoke(125, true));
+  EXPECT_EQ(sim.callCount(fx::FunctionId::SaveEData), 3u);
+  ASSERT_TRUE(invoke(163, true));
+  EXPECT_EQ(sim.callCount(fx::FunctionId::SaveEData), 3u) << "Compare writes nothing";
 }
 
 }  // namespace

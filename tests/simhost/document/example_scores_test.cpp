@@ -88,7 +88,7 @@ TEST(ExampleScores, TheCatalogueReadsTheDynamicsStudysDefinitionsAndMarksItsDyna
     ASSERT_EQ(definitions.count(), int32_t(expected.size()));
     for (const simhost::ExampleExpression& e : expected) {
       SCOPED_TRACE(std::string(e.text));
-      const commands::align::ExpressionDefinition d = definitions.definition(e.number);
+      const textexpr::ExpressionDefinition d = definitions.definition(e.number);
       EXPECT_EQ(d.text, e.text);
       EXPECT_EQ(d.usesMusicFont, e.font == "Maestro");
       EXPECT_EQ(d.isDynamic, e.text != "dolce") << "p, mf, f in the music font and \"cresc.\" are dynamics";

@@ -1,11 +1,12 @@
 #pragma once
-// What the align command needs from the program-wide text expression catalogue.
-// The catalogue implements this; tests use a small table.
+// The program-wide text expression catalogue's definitions as commands read them
+// (the align command classifies dynamics by them). The catalogue implements this;
+// tests use a small table.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace commands::align {
+namespace textexpr {
 
 // One text expression definition as the command sees it.
 struct ExpressionDefinition {
@@ -33,4 +34,4 @@ class ExpressionDefinitions {
   virtual std::string fontName(int32_t fontNumber) = 0;
 };
 
-}  // namespace commands::align
+}  // namespace textexpr

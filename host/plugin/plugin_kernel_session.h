@@ -10,18 +10,18 @@
 #include "host/compat/record_access.h"
 #include "host/plugin/plugin.h"
 
-namespace framework::kernel {
+namespace host::plugin {
 
 // What the keyboard features tell the kernel about their hooks.
 struct KeyboardHookAccess {
-  host::plugin::KeyboardFeatures* features = nullptr;  // reinstalls the hooks; null: none
-  std::function<bool()> installed;                     // unset: no hooks
-  std::function<void()> showNotInstalled;              // their message about it
+  KeyboardFeatures* features = nullptr;    // reinstalls the hooks; null: none
+  std::function<bool()> installed;         // unset: no hooks
+  std::function<void()> showNotInstalled;  // their message about it
 };
 
-class PluginKernelSession : public KernelSession {
+class PluginKernelSession : public framework::kernel::KernelSession {
  public:
-  PluginKernelSession(host::plugin::Plugin& plugin, Messages& messages, KeyboardHookAccess hooks = {})
+  PluginKernelSession(Plugin& plugin, framework::Messages& messages, KeyboardHookAccess hooks = {})
       : plugin_(plugin), messages_(messages), hooks_(std::move(hooks)) {}
 
   int32_t language() const override { return plugin_.state().language; }
@@ -31,10 +31,10 @@ class PluginKernelSession : public KernelSession {
   std::string hostWindowTitle() const override { return plugin_.state().titleSnapshot; }
   std::string productVersionText() const override { return plugin_.state().productVersionText; }
 
-  RegionRecord& selectionRegion() override { return plugin_.state().selectionRegion; }
-  RegionRecord& documentRegion() override { return plugin_.state().documentRegion; }
-  RegionChoice currentRegion() const override;
-  void setCurrentRegion(RegionChoice choice) override;
+  framework::kernel::RegionRecord& selectionRegion() override { return plugin_.state().selectionRegion; }
+  framework::kernel::RegionRecord& documentRegion() override { return plugin_.state().documentRegion; }
+  framework::kernel::RegionChoice currentRegion() const override;
+  void setCurrentRegion(framework::kernel::RegionChoice choice) override;
 
   bool massEditToolActive() override { return plugin_.massEditToolActive(); }
   bool keyboardHookInstalled() override { return hooks_.installed && hooks_.installed(); }
@@ -45,8 +45,8 @@ class PluginKernelSession : public KernelSession {
   bool stepCommandPending() const override { return plugin_.pendingOptionsDialog() != nullptr; }
 
  private:
-  host::plugin::Plugin& plugin_;
-  Messages& messages_;
+  Plugin& plugin_;
+  framework::Messages& messages_;
   KeyboardHookAccess hooks_;
 };
 
@@ -54,15 +54,15 @@ class PluginKernelSession : public KernelSession {
 // plug-in's host access, its view of the plug-in state, and the environment every
 // kernel of the session shares. Made once Finale has loaded the plug-in.
 struct KernelAssembly {
-  KernelAssembly(host::plugin::Plugin& plugin, Messages& messages, OptionsDialogRunner& dialogs,
-                 const CommandBodies& bodies, KeyboardHookAccess hooks = {})
+  KernelAssembly(Plugin& plugin, framework::Messages& messages, framework::kernel::OptionsDialogRunner& dialogs,
+                 const framework::kernel::CommandBodies& bodies, KeyboardHookAccess hooks = {})
       : records(plugin.finaleHost()),
         session(plugin, messages, std::move(hooks)),
         environment(plugin.finaleHost(), records, session, messages, dialogs, bodies) {}
 
   host::compat::RecordAccess records;
   PluginKernelSession session;
-  KernelEnvironment environment;
+  framework::kernel::KernelEnvironment environment;
 };
 
-}  // namespace framework::kernel
+}  // namespace host::plugin

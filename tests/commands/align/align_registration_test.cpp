@@ -1,6 +1,6 @@
-// Align/Move (code 129) connected to the kernel: chosen like any kernel command, it
+// Align/Move (code 129) registered with the kernel: chosen like any kernel command, it
 // aligns the selection inside the kernel's undo block and mass edit.
-#include "framework/kernel/connected_bodies.h"
+#include "commands/align/align_registration.h"
 #include "tests/commands/align/align_fixture.h"
 #include "tests/framework/kernel/kernel_fixture.h"
 
@@ -28,7 +28,7 @@ class AlignThroughTheKernel : public KernelOnHost {
   AlignThroughTheKernel() : KernelOnHost(twoDynamics()) {
     definitions.add("p", true, true);
     definitions.add("f", true, true);
-    kernel::connectAlignMove(bodies, definitions);
+    commands::align::registerAlignCommands(bodies, definitions);
   }
   aligntest::TableDefinitions definitions;
 };

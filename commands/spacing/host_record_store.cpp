@@ -1,8 +1,8 @@
-#include "framework/kernel/host_record_store.h"
+#include "commands/spacing/host_record_store.h"
 
 #include <algorithm>
 
-namespace framework::kernel {
+namespace commands::spacing {
 
 bool HostRecordStore::load(uint32_t tag, int32_t key1, int32_t key2, std::span<uint8_t> bytes) {
   uint32_t size = static_cast<uint32_t>(bytes.size());
@@ -20,4 +20,4 @@ bool HostRecordStore::remove(uint32_t tag, int32_t key1, int32_t key2) {
   return fx_.DeleteEData(tag, key1, key2, 0) != 0;
 }
 
-}  // namespace framework::kernel
+}  // namespace commands::spacing

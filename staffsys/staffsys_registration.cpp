@@ -1,4 +1,4 @@
-#include "staffsys/kernel_connection.h"
+#include "staffsys/staffsys_registration.h"
 
 #include "framework/kernel/tmisc_kernel.h"
 #include "host/records/layouts.h"
@@ -167,8 +167,7 @@ std::unique_ptr<kernel::StaffModel> makeStaffModel(kernel::TMiscKernel& k) {
   return std::make_unique<ScoreStaffModel>(staffHostOf(k), k.variant() == kDistribParts);
 }
 
-void connectStaffSystems(kernel::CommandBodies& bodies, kernel::KernelEnvironment& environment) {
-  environment.staffModels = [](kernel::TMiscKernel& k) { return makeStaffModel(k); };
+void registerStaffSystemCommands(kernel::CommandBodies& bodies) {
   bodies.setFirstStageBody(kScaleStaves, scaleStavesBody);
   bodies.setFirstStageBody(kCopyOpt, copyOptBody);
   bodies.setBody(kUpdtGrps, updateGroupsBody);

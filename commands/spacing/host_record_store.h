@@ -5,9 +5,9 @@
 #include "host/compat/record_access.h"
 #include "host/fx/finale_host.h"
 
-namespace framework::kernel {
+namespace commands::spacing {
 
-class HostRecordStore : public commands::spacing::RecordStore {
+class HostRecordStore : public RecordStore {
  public:
   HostRecordStore(host::FinaleHost& fx, host::compat::RecordAccess& records) : fx_(fx), records_(records) {}
 
@@ -20,4 +20,4 @@ class HostRecordStore : public commands::spacing::RecordStore {
   host::compat::RecordAccess& records_;
 };
 
-}  // namespace framework::kernel
+}  // namespace commands::spacing

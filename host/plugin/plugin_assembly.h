@@ -2,9 +2,10 @@
 // The plug-in's composition root: everything one loaded plug-in shares, put
 // together in one place. The forms application over the form backend, the form
 // context, the message routines with their remembered answers, the options
-// dialog environment and its runner, the registered command bodies, the
-// program-wide text expression catalogue and, once Finale has loaded the
-// plug-in, the `KernelAssembly` the dispatcher runs every kernel command in.
+// dialog environment and its runner, the kernel's registration of every command
+// family, the program-wide text expression catalogue and, once Finale has loaded
+// the plug-in, the `KernelAssembly` the dispatcher runs every kernel command in.
+// It sits at the top of the layers: it may use every subsystem, none uses it.
 //
 // Order of use: make it; hand `messageSink()` and a registry filled by
 // `registerCommands()` to the plug-in's environment and `parts()` to the plug-in;
@@ -17,8 +18,7 @@
 
 #include "framework/form_context.h"
 #include "framework/kernel/command_bodies.h"
-#include "framework/kernel/connected_bodies.h"
-#include "framework/kernel/plugin_kernel_session.h"
+#include "framework/kernel/kernel_seams.h"
 #include "framework/kernel/tdactopt_runner.h"
 #include "framework/msgbox.h"
 #include "framework/options/program_options.h"
@@ -27,6 +27,7 @@
 #include "host/catalogue/command_registry.h"
 #include "host/catalogue/message_sink.h"
 #include "host/plugin/plugin.h"
+#include "host/plugin/plugin_kernel_session.h"
 #include "host/plugin/plugin_parts.h"
 #include "platform/forms/application.h"
 #include "platform/forms/backend.h"
@@ -35,25 +36,25 @@
 #include "textexpr/catalogue/catalogue_session.h"
 #include "textexpr/catalogue/text_expressions.h"
 
-namespace framework::kernel {
+namespace host::plugin {
 
 // The entry points' and the dispatcher's messages shown by the message routines.
 class MessageRoutineSink : public host::MessageSink {
  public:
-  explicit MessageRoutineSink(Messages& messages) : messages_(messages) {}
+  explicit MessageRoutineSink(framework::Messages& messages) : messages_(messages) {}
   void showMessage(std::string_view text, std::string_view title) override {
     messages_.textMessage(std::string(text), std::string(title));
   }
 
  private:
-  Messages& messages_;
+  framework::Messages& messages_;
 };
 
 // The text expression catalogue's view of the loaded plug-in: its release year,
 // the open document (known by Finale's window title) and the message routines.
 class PluginCatalogueSession : public textexpr::CatalogueSession {
  public:
-  PluginCatalogueSession(host::plugin::Plugin& plugin, Messages& messages) : plugin_(plugin), messages_(messages) {}
+  PluginCatalogueSession(Plugin& plugin, framework::Messages& messages) : plugin_(plugin), messages_(messages) {}
   int32_t versionYear() const override { return plugin_.state().versionYear; }
   std::string documentName() const override;
   void showMessage(const std::string& english, const std::string& german) override {
@@ -64,8 +65,22 @@ class PluginCatalogueSession : public textexpr::CatalogueSession {
   }
 
  private:
-  host::plugin::Plugin& plugin_;
-  Messages& messages_;
+  Plugin& plugin_;
+  framework::Messages& messages_;
+};
+
+// The program-wide catalogue as the kernel brings it up to date before a body.
+class ProgramCatalogue : public framework::kernel::TextExpressionCatalogue {
+ public:
+  explicit ProgramCatalogue(textexpr::TTextExpressions& catalogue) : catalogue_(catalogue) {}
+
+  void load(bool withNewerData, bool newerFlavour) override { catalogue_.load(withNewerData, newerFlavour); }
+  void ensureCurrent(bool withNewerData) override { catalogue_.ensureCurrent(withNewerData); }
+  // The definitions (and the font names they refer to) are read by a current catalogue.
+  void ensureNamesAndDefinitions() override { catalogue_.ensureCurrent(false); }
+
+ private:
+  textexpr::TTextExpressions& catalogue_;
 };
 
 class PluginAssembly {
@@ -80,14 +95,15 @@ class PluginAssembly {
   // Registers the kernel's runner for every kernel variant.
   void registerCommands(host::catalogue::CommandRegistry& registry);
   // What the entry points call at Init and Terminate.
-  host::plugin::PluginParts parts();
-  // Builds the kernel's pieces over the plug-in Finale has loaded.
-  void attach(host::plugin::Plugin& plugin);
+  PluginParts parts();
+  // Builds the kernel's pieces over the plug-in Finale has loaded and registers
+  // every command family with the kernel (command_families.cpp).
+  void attach(Plugin& plugin);
 
-  FormContext& forms() { return context_; }
-  Messages& messages() { return messages_; }
-  OptionsDialogEnvironment& dialogEnvironment() { return dialogEnvironment_; }
-  CommandBodies& bodies() { return bodies_; }
+  framework::FormContext& forms() { return context_; }
+  framework::Messages& messages() { return messages_; }
+  framework::OptionsDialogEnvironment& dialogEnvironment() { return dialogEnvironment_; }
+  framework::kernel::CommandBodies& bodies() { return bodies_; }
   // Null before attach().
   KernelAssembly* kernel() { return kernel_.get(); }
 
@@ -95,18 +111,18 @@ class PluginAssembly {
   // At Init: the session's language and version reach the forms and the dialog,
   // the message routines read their state, the program options are read silently.
   options::ProgramOptions initialise();
-  KernelEnvironment& environment();
+  framework::kernel::KernelEnvironment& environment();
 
   platform::SettingsStore& settings_;
   forms::Application app_;
-  FormContext context_;
-  Messages messages_;
+  framework::FormContext context_;
+  framework::Messages messages_;
   MessageRoutineSink sink_;
-  OptionsDialogEnvironment dialogEnvironment_;
-  DialogStateCodec codec_;
-  TDActOptRunner dialogs_;
-  CommandBodies bodies_;
-  host::plugin::Plugin* plugin_ = nullptr;
+  framework::OptionsDialogEnvironment dialogEnvironment_;
+  framework::DialogStateCodec codec_;
+  framework::kernel::TDActOptRunner dialogs_;
+  framework::kernel::CommandBodies bodies_;
+  Plugin* plugin_ = nullptr;
   std::unique_ptr<KernelAssembly> kernel_;
   std::unique_ptr<PluginCatalogueSession> catalogueSession_;
   std::unique_ptr<textexpr::TTextExpressions> textExpressions_;
@@ -114,4 +130,4 @@ class PluginAssembly {
   std::unique_ptr<ProgramCatalogue> catalogue_;
 };
 
-}  // namespace framework::kernel
+}  // namespace host::plugin

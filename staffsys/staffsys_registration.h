@@ -1,11 +1,11 @@
 #pragma once
 // The staff-system commands as the kernel runs them: the bodies of 114
 // `ScaleStaves` and 116 `CopyOpt` (first stage) and 143 `UpdtGrps`, and the
-// staff model the kernel makes for bodies and for its dialogs' staff and group lists.
+// staff model the kernel makes for bodies and for its dialogs' staff and group
+// lists (the composition root gives it to the kernel's environment).
 #include <memory>
 
 #include "framework/kernel/command_bodies.h"
-#include "framework/kernel/kernel_environment.h"
 #include "framework/kernel/kernel_seams.h"
 #include "staffsys/model/staff_host.h"
 
@@ -15,8 +15,8 @@ class TMiscKernel;
 
 namespace staffsys {
 
-// Registers the three bodies and the staff model.
-void connectStaffSystems(framework::kernel::CommandBodies& bodies, framework::kernel::KernelEnvironment& environment);
+// Registers the three bodies.
+void registerStaffSystemCommands(framework::kernel::CommandBodies& bodies);
 
 // The staff model for a kernel: the score's staves in score order, each with the
 // smallest named group around it, and the score's groups (for the part

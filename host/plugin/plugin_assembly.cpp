@@ -1,13 +1,14 @@
-#include "framework/kernel/plugin_assembly.h"
+#include "host/plugin/plugin_assembly.h"
 
 #include <stdexcept>
 
 #include "framework/kernel/kernel_registration.h"
+#include "host/plugin/command_families.h"
 #include "framework/options/option_reader.h"
 #include "framework/options/option_state_store.h"
-#include "staffsys/kernel_connection.h"
+#include "staffsys/staffsys_registration.h"
 
-namespace framework::kernel {
+namespace host::plugin {
 
 std::string PluginCatalogueSession::documentName() const {
   // A different document shows a different title in Finale's main window.
@@ -30,17 +31,18 @@ PluginAssembly::PluginAssembly(forms::Backend& ui, platform::SettingsStore& sett
 PluginAssembly::~PluginAssembly() = default;
 
 void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry) {
-  registerKernel(registry, [this]() -> KernelEnvironment& { return environment(); });
+  framework::kernel::registerKernel(registry,
+                                    [this]() -> framework::kernel::KernelEnvironment& { return environment(); });
 }
 
-KernelEnvironment& PluginAssembly::environment() {
+framework::kernel::KernelEnvironment& PluginAssembly::environment() {
   // The dispatcher runs commands only between Init and Terminate of an attached plug-in.
   if (!kernel_) throw std::logic_error("the kernel runs before the plug-in was attached");
   return kernel_->environment;
 }
 
-host::plugin::PluginParts PluginAssembly::parts() {
-  host::plugin::PluginParts parts;
+PluginParts PluginAssembly::parts() {
+  PluginParts parts;
   parts.readProgramOptions = [this] { return initialise(); };
   parts.saveMessageState = [this] { messages_.save(); };
   return parts;
@@ -48,7 +50,7 @@ host::plugin::PluginParts PluginAssembly::parts() {
 
 options::ProgramOptions PluginAssembly::initialise() {
   if (plugin_) {
-    const host::plugin::PluginState& state = plugin_->state();
+    const PluginState& state = plugin_->state();
     context_.language = state.language;
     context_.versionText = state.productVersionText;
     dialogEnvironment_.versionYear = state.versionYear;
@@ -65,7 +67,7 @@ options::ProgramOptions PluginAssembly::initialise() {
   return options::readProgramOptions(reader);
 }
 
-void PluginAssembly::attach(host::plugin::Plugin& plugin) {
+void PluginAssembly::attach(Plugin& plugin) {
   plugin_ = &plugin;
   kernel_ = std::make_unique<KernelAssembly>(plugin, messages_, dialogs_, bodies_);
   catalogueSession_ = std::make_unique<PluginCatalogueSession>(plugin, messages_);
@@ -75,8 +77,8 @@ void PluginAssembly::attach(host::plugin::Plugin& plugin) {
   catalogue_ = std::make_unique<ProgramCatalogue>(*textExpressions_);
   kernel_->environment.catalogue = catalogue_.get();
   kernel_->environment.noteNameToMidi = dialogEnvironment_.noteNameToMidi;
-  connectAlignMove(bodies_, *definitions_);
-  staffsys::connectStaffSystems(bodies_, kernel_->environment);
+  registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_});
+  kernel_->environment.staffModels = staffsys::makeStaffModel;
 }
 
-}  // namespace framework::kernel
+}  // namespace host::plugin

@@ -1,10 +1,10 @@
-#include "framework/kernel/plugin_kernel_session.h"
+#include "host/plugin/plugin_kernel_session.h"
 
 #include "host/catalogue/dispatch_messages.h"
 
-namespace framework::kernel {
+namespace host::plugin {
 
-using host::plugin::CurrentRegion;
+using framework::kernel::RegionChoice;
 
 RegionChoice PluginKernelSession::currentRegion() const {
   switch (plugin_.state().currentRegion) {
@@ -36,4 +36,4 @@ void PluginKernelSession::reinstallKeyboardHooks() {
   if (hooks_.features) hooks_.features->installHooks(plugin_.state().systemWideHookAllowed());
 }
 
-}  // namespace framework::kernel
+}  // namespace host::plugin

@@ -1,0 +1,17 @@
+#pragma once
+// Where every command family registers itself with the kernel: one line per
+// family in command_families.cpp. A new command lives in its family's folder and
+// is registered by that family's registration function (or a new family's line here).
+#include "framework/kernel/command_bodies.h"
+#include "textexpr/catalogue/expression_definitions.h"
+
+namespace host::plugin {
+
+// What the families may use when they register: the pieces a loaded plug-in has.
+struct CommandFamilyServices {
+  textexpr::ExpressionDefinitions& expressionDefinitions;  // the program-wide catalogue's definitions
+};
+
+void registerCommandFamilies(framework::kernel::CommandBodies& bodies, const CommandFamilyServices& services);
+
+}  // namespace host::plugin
