@@ -28,9 +28,9 @@ struct UpdateGroupsHost {
   int32_t firstMeasure = 0;
   int32_t lastMeasure = 0;
   // Opens the mass edit for that many steps; false when the host refused.
-  std::function<bool(int steps)> startMassEdit;
-  std::function<bool(int step)> progress;  // false: cancelled
-  std::function<void(bool cancelled)> endMassEdit;
+  std::function<bool(int steps)> startMassEdit = {};
+  std::function<bool(int step)> progress = {};  // false: cancelled
+  std::function<void(bool cancelled)> endMassEdit = {};
 };
 
 struct UpdateGroupsResult {
