@@ -54,7 +54,7 @@ ToolResult scaleStaffPositions(StaffHost& host, const ScaleOptions& options, con
                                const StaffNotices& notices);
 
 struct AlignOptions {
-  std::vector<int32_t> staves;  // staff ids; empty: every staff
+  std::vector<int32_t> staves = {};  // staff ids; empty: every staff
   int32_t from = 1;
   int32_t to = 9999;
   bool firstPageEven = false;

@@ -11,7 +11,7 @@
 namespace staffsys {
 
 struct UpdateGroupsOptions {
-  std::vector<uint8_t> selectedGroups;  // one entry per score group; none selected: all
+  std::vector<uint8_t> selectedGroups = {};  // one entry per score group; none selected: all
   bool rebuild = true;
   bool identifyByName = true;
   bool names = false;

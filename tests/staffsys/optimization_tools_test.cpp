@@ -67,7 +67,9 @@ TEST_P(CopyFilters, TargetsTakeTheCopyOnlyWhenTheFiltersLetThem) {
   for (int32_t system = 2; system <= 4; ++system) {
     const bool changed = std::find(c.changed.begin(), c.changed.end(), system) != c.changed.end();
     EXPECT_EQ(listOf(on.document(), system) == listOf(on.document(), 1), changed) << c.what << ", system " << system;
-    if (!changed) EXPECT_EQ(listOf(on.document(), system), listOf(before, system)) << c.what << ", system " << system;
+    if (!changed) {
+      EXPECT_EQ(listOf(on.document(), system), listOf(before, system)) << c.what << ", system " << system;
+    }
   }
 }
 
@@ -106,8 +108,9 @@ TEST(CopyOptimization, GroupsAreReplacedWithTextsOfTheirOwnAndOldTextsGo) {
   EXPECT_EQ(target.list()[0].name, "Winds");
   EXPECT_NE(target.list()[0].fullNameText(), source.list()[0].fullNameText());
   for (const auto& [key, bytes] : on.document().records())
-    if (key.tag == records::block_text::kTag)
+    if (key.tag == records::block_text::kTag) {
       EXPECT_NE(on.document().blockPlainText(key.key1), "Old name") << "the removed group's name text is gone";
+    }
 }
 
 TEST(CopyOptimization, CancelKeepsTheSystemsCopiedSoFar) {
