@@ -89,8 +89,9 @@ TEST(NoctavoCli, ShowSummarisesTheSonatina) {
            "  measure 17: time 4/4, key signature none\n",
            "  layer 2: 56 entries (56 notes or chords, 0 rests), 56 notes\n",
            "  layer 3: none\n",
-           "  SOIS  EDTStaffSpec    4\n",
-           "  SOMS  EDTMeasureSpec  20\n",
+           "  SOIS  EDTStaffSpec        4\n",
+           "  SOIu  EDTInstrumentUsage  4\n",
+           "  SOMS  EDTMeasureSpec      20\n",
        })
     EXPECT_THAT(run.out, HasSubstr(line));
 }
