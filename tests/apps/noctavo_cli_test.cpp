@@ -121,7 +121,8 @@ TEST(NoctavoCli, ShowSystemsListsStavesAndGroupsOfEachSystem) {
            "Systems: 10\n",
            "  system 1: measures 1-4, page 1, top -300, optimized\n"
            "         0      6  Horn 1\n",
-           "     -1500     13  Viola\n",  // system 2 holds its violas 60 lower
+           "     -1440     12  Violin II\n"
+           "     -1740     13  Viola\n",  // system 2 holds its violas 60 lower
            "    group 5: staves 11-12, bracket 2, Violins\n",
            "  system 5: measures 17-20, page 3, top -300, optimized\n"
            "         0      1  Flute 1\n"
