@@ -436,6 +436,11 @@ inline constexpr uint16_t kDescriptionOffset = 34;
 inline constexpr Field<int16_t> textBlock{0};   // 'SOTX' number of the formatted text; 0 = none yet
 inline constexpr Field<int16_t> value4{4};
 inline constexpr Field<int16_t> value6{6};
+// Bytes 4 to 11 say what the older form's do: the playback values, the carried
+// header word and the flags word.
+inline constexpr Field<int16_t> playback1 = value4;
+inline constexpr Field<int16_t> playback2 = value6;
+inline constexpr Field<int16_t> headerWord{8};
 inline constexpr Field<uint16_t> flags{10};     // as the older form's flags word (0x0800 enclosure)
 inline constexpr Field<int16_t> kindWord{12};   // 7 in a definition made from scratch
 inline constexpr int16_t kNewDefinitionKind = 7;

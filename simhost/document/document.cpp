@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/records/layouts.h"
+#include "simhost/encoding/cp1252.h"
 
 namespace simhost {
 
@@ -248,6 +249,52 @@ void Document::setMeasureCount(int32_t count) {
   measureCount_ = count;
 }
 
+void Document::setFont(int32_t number, std::string name) {
+  auto it = fonts_.find(number);
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::Font;
+    change.fontNumber = number;
+    if (it != fonts_.end()) change.fontBefore = it->second;
+    journal_.push_back(std::move(change));
+  }
+  fonts_[number] = std::move(name);
+}
+
+void Document::eraseFont(int32_t number) {
+  auto it = fonts_.find(number);
+  if (it == fonts_.end()) return;
+  if (recording_) {
+    Change change;
+    change.kind = Change::Kind::Font;
+    change.fontNumber = number;
+    change.fontBefore = it->second;
+    journal_.push_back(std::move(change));
+  }
+  fonts_.erase(it);
+}
+
+std::optional<int32_t> Document::findFont(std::string_view name) const {
+  const std::string wanted = cp1252::toUpper(name);
+  for (const auto& [number, fontName] : fonts_)
+    if (fontName.size() == name.size() && cp1252::toUpper(fontName) == wanted) return number;
+  return std::nullopt;
+}
+
+std::optional<int32_t> Document::findOrAddFont(std::string_view name) {
+  if (std::optional<int32_t> found = findFont(name)) return found;
+  if (name.empty() || name.size() > kMaxFontNameLength || name.find('\0') != std::string_view::npos)
+    return std::nullopt;
+  int32_t number = fonts_.empty() ? 0 : fonts_.rbegin()->first + 1;
+  if (number > kMaxFontNumber) {
+    number = 0;
+    while (number <= kMaxFontNumber && fonts_.count(number)) ++number;
+    if (number > kMaxFontNumber) return std::nullopt;
+  }
+  setFont(number, std::string(name));
+  return number;
+}
+
 void Document::startRecording() {
   recording_ = true;
   journal_ = std::move(spareJournal_);
@@ -275,6 +322,12 @@ std::vector<Change> Document::revert(const std::vector<Change>& changes) {
         break;
       case Change::Kind::Frame: setFrame(it->frame, it->before ? *it->before : Bytes{}); break;
       case Change::Kind::MeasureCount: setMeasureCount(it->measureCountBefore); break;
+      case Change::Kind::Font:
+        if (it->fontBefore)
+          setFont(it->fontNumber, *it->fontBefore);
+        else
+          eraseFont(it->fontNumber);
+        break;
     }
   }
   std::vector<Change> redo = std::exchange(journal_, std::move(saved));

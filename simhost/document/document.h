@@ -95,10 +95,20 @@ class Document {
   int32_t measureCount() const { return measureCount_; }
   void setMeasureCount(int32_t count);
 
-  // --- the font table: names (Windows-1252) by font number. Plug-ins only read
-  // it, so changes are not journalled.
+  // --- the font table: names (Windows-1252) by font number 0..kMaxFontNumber.
+  // Changes are journalled like records: the host adds a font a plug-in asks for.
   const std::map<int32_t, std::string>& fonts() const { return fonts_; }
-  void setFont(int32_t number, std::string name) { fonts_[number] = std::move(name); }
+  void setFont(int32_t number, std::string name);
+  // The lowest font number whose name equals `name` without regard to the case of
+  // its letters (Windows-1252), as Windows compares font names.
+  std::optional<int32_t> findFont(std::string_view name) const;
+  // The number of `name`, found as findFont does, or else added to the table: one
+  // above the highest number, or the lowest free number when that would pass
+  // kMaxFontNumber. Nothing when the name is empty, longer than kMaxFontNameLength
+  // or the table is full.
+  std::optional<int32_t> findOrAddFont(std::string_view name);
+  static constexpr int32_t kMaxFontNumber = 255;  // a definition's font word holds a byte
+  static constexpr size_t kMaxFontNameLength = 255;
 
   // --- undo journal: while recording, every mutator appends what it replaced
   void startRecording();
@@ -117,6 +127,7 @@ class Document {
 
  private:
   void noteEntryNumbers(std::span<const uint8_t> entries);
+  void eraseFont(int32_t number);
   // A copy of `entries` in a recycled block when there is one.
   Bytes blockHolding(std::span<const uint8_t> entries);
 
@@ -143,12 +154,14 @@ class Document {
 };
 
 struct Change {
-  enum class Kind { Record, Frame, MeasureCount };
+  enum class Kind { Record, Frame, MeasureCount, Font };
   Kind kind = Kind::Record;
   RecordKey record;
   FrameKey frame;
   std::optional<Bytes> before;  // nothing: the record or frame did not exist
   int32_t measureCountBefore = 0;
+  int32_t fontNumber = 0;
+  std::optional<std::string> fontBefore;  // nothing: the number had no name
 };
 
 }  // namespace simhost

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/records/record_kinds.h"
+#include "simhost/document/definition_forms.h"
 #include "simhost/document/document_queries.h"
 #include "simhost/document/entry_layout.h"
 #include "simhost/document/stored_records.h"
@@ -155,9 +156,28 @@ int32_t SimHost::SaveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inc
     std::memcpy(bytes.data(), buffer, size);
   }
   if (stored && *stored == bytes) return 1;
+  const std::optional<int32_t> previousBlock = definitionTextBlock(key);
   document_.setRecord(key, std::move(bytes));
+  keepDefinitionFormsTogether(key, previousBlock);
   changedDocument();
   return 1;
+}
+
+std::optional<int32_t> SimHost::definitionTextBlock(const RecordKey& key) const {
+  if (key.tag != kNewerDefinitionTag) return std::nullopt;
+  const Bytes* stored = document_.record(key);
+  if (!stored || stored->size() < records::expression_definition2004::kBlockSize) return std::nullopt;
+  return records::expression_definition2004::textBlock.get(stored->data());
+}
+
+void SimHost::keepDefinitionFormsTogether(const RecordKey& written, std::optional<int32_t> previousBlock) {
+  if (versionYear() < kNewerDefinitionYear) return;
+  if (written.tag == records::expression_definition::kTag)
+    olderDefinitionWritten(document_, written);
+  else if (written.tag == kNewerDefinitionTag)
+    newerDefinitionWritten(document_, written, previousBlock);
+  else if (written.tag == records::block_text::kTag && written.key2 == 0 && written.inci == 0)
+    blockTextWritten(document_, written.key1);
 }
 
 int32_t SimHost::CreateEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, int32_t newKeySlot,
@@ -196,7 +216,9 @@ int32_t SimHost::CreateEData(uint32_t tag, int32_t key1, int32_t key2, int32_t i
   const auto* in = static_cast<const uint8_t*>(buffer);
   Bytes bytes(in, in + size);
   if (!kind->variableLength) bytes.resize(kind->size, 0);
+  const std::optional<int32_t> previousBlock = definitionTextBlock(key);
   document_.setRecord(key, std::move(bytes));
+  keepDefinitionFormsTogether(key, previousBlock);
   changedDocument();
   *newKey = chosen;
   return 1;
@@ -412,12 +434,12 @@ int32_t SimHost::FontNumToName(int32_t number, char* name, uint32_t size) {
 
 int32_t SimHost::FontNameToNum(const char* name, int32_t* number) {
   if (!name || !number) return 0;
-  for (const auto& [fontNumber, fontName] : document_.fonts())
-    if (fontName == name) {
-      *number = fontNumber;
-      return 1;
-    }
-  return 0;
+  const size_t fontCount = document_.fonts().size();
+  const std::optional<int32_t> found = recordsLocked_ ? document_.findFont(name) : document_.findOrAddFont(name);
+  if (!found) return 0;
+  if (document_.fonts().size() != fontCount) changedDocument();
+  *number = *found;
+  return 1;
 }
 
 int32_t SimHost::GetCurrentPartID() { return currentPart_; }

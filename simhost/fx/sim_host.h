@@ -145,7 +145,9 @@ class SimHost {
   // kind's minimum, at most its size), a load answers that length and refuses a
   // buffer too small for it. 'SODT' is served in its older form below version
   // argument 0x09000000, in its newer form from there on (refused by hosts before
-  // 2004); deleting a definition deletes both forms.
+  // 2004); deleting a definition deletes both forms. On hosts of 2004 and later a
+  // write through either form, or of a text block's text, is seen through the
+  // other form (definition_forms.h).
   int32_t LoadEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, void* buffer, uint32_t* size);
   int32_t SaveEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, const void* buffer, uint32_t size);
   int32_t CreateEData(uint32_t tag, int32_t key1, int32_t key2, int32_t inci, int32_t newKeySlot, const void* buffer,
@@ -191,7 +193,9 @@ class SimHost {
   int32_t AlertMessage(const char* text);
 
   // The document's font table. A name is refused when the buffer cannot hold it
-  // with its terminator; names compare exactly.
+  // with its terminator. Names compare without regard to the case of their
+  // letters; a name the table lacks is added (Document::findOrAddFont), except
+  // while the records are locked.
   int32_t FontNumToName(int32_t number, char* name, uint32_t size);
   int32_t FontNameToNum(const char* name, int32_t* number);
   int32_t GetCurrentPartID();
@@ -210,6 +214,11 @@ class SimHost {
   // argument; nothing when this host does not have that form.
   std::optional<uint32_t> storedTagOf(uint32_t tag) const;
   void log(fx::FunctionId function, int32_t first = 0, int32_t second = 0, std::string text = {});
+  // The text block a stored newer definition form names, before it is replaced.
+  std::optional<int32_t> definitionTextBlock(const RecordKey& key) const;
+  // On hosts of 2004 and later, a write through either 'SODT' form or a text
+  // block's text is seen through the other form (definition_forms.h).
+  void keepDefinitionFormsTogether(const RecordKey& written, std::optional<int32_t> previousBlock);
   void noteRecordForm(uint32_t tag, uint32_t size) { recordForms_[tag].insert({callVersion_, size}); }
 
   Document document_;

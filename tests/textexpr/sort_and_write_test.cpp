@@ -202,7 +202,12 @@ TEST_P(SortAndWrite, MissingNumbersBecomePlaceholdersAndStopASort) {
 
   EXPECT_EQ(catalogue.sortAndWrite(true, false, false), 1);
   EXPECT_EQ(f.session.shown, std::vector<std::string>{textexpr::messages::kPlaceholdersPresent.english});
-  EXPECT_EQ(document.changesSince(before), std::vector<std::string>{"'SODT' 9.0 added"});
+  // Only the new definition: on hosts of 2004 and later in both forms, with its text block.
+  const std::vector<std::string> added =
+      document.newerHost()
+          ? std::vector<std::string>{"'SODT' 9.0 added", "'SODT' newer 9.0 added", "'SOTX' 7.0 added", "'txbl' 7.0 added"}
+          : std::vector<std::string>{"'SODT' 9.0 added"};
+  EXPECT_EQ(document.changesSince(before), added);
 }
 
 TEST(SortAndWriteOnOlderHost, ADefinitionMadeSinceLoadingIsDeletedWhenUnused) {

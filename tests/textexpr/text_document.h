@@ -114,13 +114,16 @@ class TextDocument {
     doc().setRecord({records::block_text::kTag, block, 0, 0}, Bytes(text.c_str(), text.c_str() + text.size() + 1));
     Bytes newer(newerDef::kBlockSize, 0);
     newerDef::textBlock.set(newer.data(), int16_t(block));
+    newerDef::playback1.set(newer.data(), d.playback1);
+    newerDef::playback2.set(newer.data(), d.playback2);
     newerDef::flags.set(newer.data(), d.flags);
     doc().setRecord({simhost::kNewerDefinitionTag, number, 0, 0},
                     textexpr::ExpressionRecords::newerData(newer.data(), d.description));
   }
   // The formatted text a host of 2004 or later keeps for a definition.
   static std::string formatted(const Definition& d) {
-    return "^font(" + std::string(d.font == kArial ? "Arial" : "Times New Roman") + ")^size(" + std::to_string(d.size) +
+    const char* font = d.font == kArial ? "Arial" : d.font == kMusicFont ? "Maestro" : "Times New Roman";
+    return "^font(" + std::string(font) + ")^size(" + std::to_string(d.size) +
            ")^nfx(" + std::to_string(d.style) + ")" + d.text;
   }
   // The texts the document's definitions 1, 2, ... show for definitions given in that order.

@@ -233,7 +233,7 @@ TEST_P(FindOrCreate, ReusesAMatchAndCreatesOtherwise) {
       {"rit.", "Times New Roman", 12, 0, 1, 7, 4, 0, 7},       // playback value 2 differs
       {"Solo", "Times New Roman", 12, 0, 0, 0, 0, 0, 8},       // the enclosure makes its flags count
       {"Solo", "Times New Roman", 12, 0, kEnclosure, 0, 0, 0, 4},
-      {"Solo", "No Such Font", 12, 0, kEnclosure, 0, 0, 0, 9},  // an unknown font: the number given (0)
+      {"Solo", "No Such Font", 12, 0, kEnclosure, 0, 0, 0, 9},  // a font the document lacks: added (3)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " size " + std::to_string(c.size));
@@ -242,15 +242,17 @@ TEST_P(FindOrCreate, ReusesAMatchAndCreatesOtherwise) {
   }
   EXPECT_EQ(catalogue.count(), 9);
 
-  // A new definition is written in the older form under its number, on every host;
-  // the host keeps it at the length of its text.
+  // A new definition is written under its number: in the older form on a host
+  // before 2004, in the newer form later, which the host shows through the older
+  // form too, at the length of its text.
   const Bytes* made = f.document.doc().record({olderDef::kTag, 6, 0, 0});
   ASSERT_TRUE(made);
   EXPECT_EQ(made->size(), olderDef::sizeForText(7));
   EXPECT_EQ(olderDef::fontWord.get(made->data()), kArial | (12 << 8));
   EXPECT_EQ(olderDef::styleWord.get(made->data()), 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(made->data() + olderDef::kTextOffset)), "Allegro");
-  EXPECT_TRUE(catalogue.at(5).writtenInOlderFormat);
+  EXPECT_EQ(catalogue.at(5).writtenInOlderFormat, GetParam() < 2004);
+  EXPECT_EQ(catalogue.at(8).fontNumber(), 3);
   EXPECT_FALSE(catalogue.ensureCurrent(true));
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "textexpr/catalogue/text_order.h"
+
 namespace textexpr {
 
 namespace {
@@ -14,6 +16,7 @@ namespace enclosureRecord = records::expression_enclosure;
 namespace metatool = records::metatool_assignment;
 
 constexpr size_t kFontNameSize = 256;
+constexpr int kHighestFontNumber = 255;  // a font word holds the number in a byte
 
 std::string zeroTerminated(const uint8_t* bytes, size_t size) {
   const uint8_t* end = std::find(bytes, bytes + size, uint8_t(0));
@@ -87,6 +90,14 @@ std::vector<uint8_t> ExpressionRecords::newerData(const uint8_t* blockBytes, std
   std::memcpy(data.data() + newer::kDescriptionOffset, description.data(), description.size());
   data[newer::kDescriptionOffset + description.size()] = 0;
   return data;
+}
+
+void ExpressionRecords::shareWords(TTxtExprRec& definition) {
+  uint8_t* block = definition.newerBlock.data();
+  newer::playback1.set(block, definition.playback1);
+  newer::playback2.set(block, definition.playback2);
+  newer::headerWord.set(block, definition.headerWord);
+  newer::flags.set(block, definition.flagsWord);
 }
 
 std::string ExpressionRecords::descriptionOf(const std::vector<uint8_t>& data) {
@@ -170,6 +181,15 @@ std::optional<int> ExpressionRecords::fontNumber(std::string_view fontName) {
   int32_t number = 0;
   if (!finale_.FontNameToNum(name.c_str(), &number)) return std::nullopt;
   return number;
+}
+
+std::optional<int> ExpressionRecords::existingFontNumber(std::string_view fontName) {
+  const std::string wanted = upperCase1252(fontName);
+  for (int number = 0; number <= kHighestFontNumber; ++number) {
+    const std::string name = this->fontName(number);
+    if (!name.empty() && upperCase1252(name) == wanted) return number;
+  }
+  return std::nullopt;
 }
 
 std::string textInsertPrefix(std::string_view fontName, int size, int16_t styleWord) {

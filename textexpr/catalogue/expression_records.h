@@ -39,6 +39,9 @@ class ExpressionRecords {
   bool writeNewerData(int32_t number, const std::vector<uint8_t>& data, uint32_t version);
   // The data of a 36-byte block and a description, sized for the description.
   static std::vector<uint8_t> newerData(const uint8_t* block, std::string_view description);
+  // Copies the words both forms share (playback values, header word, flags
+  // word) from the definition into its newer block.
+  static void shareWords(TTxtExprRec& definition);
   // The zero-terminated description from byte 34 of newer data.
   static std::string descriptionOf(const std::vector<uint8_t>& data);
 
@@ -61,7 +64,12 @@ class ExpressionRecords {
   // --- fonts
   // The host's name of a font number, empty when it has none.
   std::string fontName(int fontNumber);
+  // The host's number of a font name; the host adds a name the document lacks
+  // to its font table. Nothing when the host does not name the font.
   std::optional<int> fontNumber(std::string_view fontName);
+  // The number of a font the document has (names compared without regard to
+  // case), found without adding anything: for stand-ins that are never written.
+  std::optional<int> existingFontNumber(std::string_view fontName);
 
  private:
   host::FinaleHost& finale_;

@@ -67,7 +67,8 @@ void TTextExpressions::appendPlaceholder(int32_t number) {
   auto placeholder = std::make_unique<TTxtExprRec>();
   placeholder->number = int16_t(number);
   placeholder->text = messages::kPlaceholderBefore + std::to_string(number) + messages::kPlaceholderAfter;
-  placeholder->setFont(io_.fontNumber(kNewDefinitionFont).value_or(0), kNewDefinitionSize);
+  // A stand-in is never written: it must not add a font to the document either.
+  placeholder->setFont(io_.existingFontNumber(kNewDefinitionFont).value_or(0), kNewDefinitionSize);
   placeholder->oldDataSize = int16_t(placeholder->text.size() + 13);
   placeholder->notWritable = true;
   placeholder->placeholder = true;
@@ -294,6 +295,8 @@ bool TTextExpressions::writeDefinition(int32_t n, bool withRenumbering) {
         definition.formattedText = content;
       }
     }
+    // Playback values and flags edited here reach the newer form too.
+    ExpressionRecords::shareWords(definition);
     const std::vector<uint8_t> data = ExpressionRecords::newerData(definition.newerBlock.data(), definition.description);
     definition.newDataSize = int16_t(data.size());
     written = io_.writeNewerData(number, data, newerVersion_);
@@ -322,11 +325,16 @@ void TTextExpressions::writeChanged() {
 // ------------------------------------------------------------------ finding and creating
 
 TTxtExprRec& TTextExpressions::append() {
+  TTxtExprRec& definition = appendNew();
+  definition.setFont(io_.fontNumber(kNewDefinitionFont).value_or(0), kNewDefinitionSize);
+  return definition;
+}
+
+TTxtExprRec& TTextExpressions::appendNew() {
   auto definition = std::make_unique<TTxtExprRec>();
   const int16_t number = int16_t(count() + 1);
   definition->number = number;
   definition->newNumber = number;
-  definition->setFont(io_.fontNumber(kNewDefinitionFont).value_or(0), kNewDefinitionSize);
   definitions_.push_back(std::move(definition));
   // The document holds this number from now on: a later deletion of unused
   // definitions must clear it too.
@@ -342,8 +350,14 @@ TTxtExprRec& TTextExpressions::append() {
 int16_t TTextExpressions::findOrCreate(std::string_view text, std::optional<std::string_view> fontName, int size,
                                        int16_t style, uint16_t flags, int16_t playback1, int16_t playback2,
                                        int fontNumber) {
-  if (fontName)
-    if (const std::optional<int> number = io_.fontNumber(*fontName)) fontNumber = *number;
+  if (fontName) {
+    // The host adds a name the document lacks; a name it cannot number has no
+    // definition here, and one in another font would be the wrong one.
+    const std::optional<int> number = io_.fontNumber(*fontName);
+    if (!number) return 0;
+    fontNumber = *number;
+    fontNames_.erase(fontNumber);  // the name may be new since it was last asked for
+  }
   fontNumber &= 0xFF;
   for (const auto& definition : definitions_) {
     const TTxtExprRec& d = *definition;
@@ -354,15 +368,25 @@ int16_t TTextExpressions::findOrCreate(std::string_view text, std::optional<std:
     if (playback1 != 0 && d.playback1 != playback1) continue;
     return d.number;
   }
-  TTxtExprRec& created = append();
+  TTxtExprRec& created = appendNew();
   created.text = std::string(text);
   created.setFont(fontNumber, size);
   created.styleWord = style;
   created.flagsWord = flags;
   created.playback1 = playback1;
   created.playback2 = playback2;
-  created.writtenInOlderFormat = true;
-  created.newerFormatRead = false;
+  if (session_.versionYear() >= kNewerFormYear) {
+    // A host of 2004 and later keeps a definition in the newer form: a block made
+    // from scratch and a new text block with the text and its formatting.
+    created.newerBlock.fill(0);
+    newer::kindWord.set(created.newerBlock.data(), newer::kNewDefinitionKind);
+    created.newerFormatRead = true;
+    created.writtenInOlderFormat = false;
+    created.textChanged = true;
+  } else {
+    created.writtenInOlderFormat = true;
+    created.newerFormatRead = false;
+  }
   return keepIfWritten();
 }
 
@@ -384,7 +408,7 @@ int16_t TTextExpressions::findOrCreateCopy(const TTxtExprRec& other, std::string
       return d.number;
     }
   }
-  TTxtExprRec& created = append();
+  TTxtExprRec& created = appendNew();
   const int16_t number = created.number;
   created = other;
   created.number = number;

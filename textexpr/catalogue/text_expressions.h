@@ -117,6 +117,8 @@ class TTextExpressions {
 
  private:
   void appendPlaceholder(int32_t number);
+  // A new definition at the end of the list, its fields left to the caller.
+  TTxtExprRec& appendNew();
   bool readNewerForm(TTxtExprRec& definition);
   void readEnclosure(TTxtExprRec& definition);
   void readMetatools();

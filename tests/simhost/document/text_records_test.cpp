@@ -144,13 +144,98 @@ TEST(HostTextRecords, FontTableAndCurrentPart) {
   EXPECT_STREQ(name, "");
   EXPECT_EQ(p.fx.FontNumToName(5, nullptr, 32), 0);
   number = -1;
-  EXPECT_EQ(p.fx.FontNameToNum("maestrale", &number), 0);
   EXPECT_EQ(p.fx.FontNameToNum(nullptr, &number), 0);
   EXPECT_EQ(number, -1);
 
   EXPECT_EQ(p.fx.GetCurrentPartID(), 0);
   p.host.setCurrentPart(3);
   EXPECT_EQ(p.fx.GetCurrentPartID(), 3);
+}
+
+// Finale compares font names as Windows does, without regard to the case of
+// their letters, and adds a name the document lacks to its font table.
+TEST(HostTextRecords, AFontNameIsFoundWithoutRegardToCaseOrAdded) {
+  Document document = smallScore();
+  document.setFont(0, "Maestrale");
+  document.setFont(5, "B\xF6hm Serif");
+  PluginOnHost p(std::move(document));
+  struct Case {
+    const char* name;
+    int32_t number;
+  } cases[] = {
+      {"MAESTRALE", 0},
+      {"b\xD6HM serif", 5},  // accented letters too
+      {"Garamond", 6},        // added one above the highest number
+      {"GARAMOND", 6},
+      {"B\xF6hm", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t number = -1;
+    ASSERT_EQ(p.fx.FontNameToNum(c.name, &number), 1);
+    EXPECT_EQ(number, c.number);
+  }
+  char name[32] = {};
+  ASSERT_EQ(p.fx.FontNumToName(6, name, sizeof name), 1);
+  EXPECT_STREQ(name, "Garamond");
+  EXPECT_EQ(p.host.document().fonts().size(), 4u);
+}
+
+TEST(HostTextRecords, AnAddedFontIsAnUndoableChange) {
+  PluginOnHost p(smallScore());
+  p.host.document().setFont(0, "Maestro");
+  const Document before = p.host.document();
+  int32_t number = -1;
+  ASSERT_EQ(p.fx.StartFinaleEdit("Expression"), 1);
+  ASSERT_EQ(p.fx.FontNameToNum("Maestro", &number), 1);  // found: nothing to undo
+  ASSERT_EQ(p.fx.FontNameToNum("Garamond", &number), 1);
+  ASSERT_EQ(p.fx.EndFinaleEdit(), 1);
+  EXPECT_EQ(number, 1);
+  const Document after = p.host.document();
+  ASSERT_EQ(p.host.undoHistory().size(), 1u);
+  ASSERT_TRUE(p.host.undo());
+  EXPECT_TRUE(p.host.document() == before);
+  ASSERT_TRUE(p.host.redo());
+  EXPECT_TRUE(p.host.document() == after);
+
+  // Outside any block the addition cannot be undone, and it ends the history.
+  ASSERT_EQ(p.fx.FontNameToNum("Arial", &number), 1);
+  EXPECT_TRUE(p.host.undoHistory().empty());
+  EXPECT_FALSE(p.host.undo());
+}
+
+TEST(HostTextRecords, FontNamesTheTableCannotTakeAreRefused) {
+  Document full = smallScore();
+  for (int32_t n = 0; n <= Document::kMaxFontNumber; ++n) full.setFont(n, "Font " + std::to_string(n));
+  Document withGap = smallScore();
+  for (int32_t n = 0; n <= Document::kMaxFontNumber; ++n)
+    if (n != 3) withGap.setFont(n, "Font " + std::to_string(n));
+
+  struct Case {
+    const char* what;
+    Document document;
+    std::string name;
+    bool locked;
+    int32_t answer;
+    int32_t number;  // -1: left alone
+  } cases[] = {
+      {"an empty name", smallScore(), "", false, 0, -1},
+      {"a name longer than a font name can be", smallScore(), std::string(256, 'x'), false, 0, -1},
+      {"a full table", full, "Garamond", false, 0, -1},
+      {"a table whose last number is taken", withGap, "Garamond", false, 1, 3},
+      {"locked records: nothing is added", smallScore(), "Garamond", true, 0, -1},
+      {"locked records: a font is still found", full, "font 7", true, 1, 7},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PluginOnHost p(c.document);
+    p.host.setRecordsLocked(c.locked);
+    const size_t fonts = p.host.document().fonts().size();
+    int32_t number = -1;
+    EXPECT_EQ(p.fx.FontNameToNum(c.name.c_str(), &number), c.answer);
+    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(p.host.document().fonts().size(), fonts + (c.answer && !c.locked && c.number == 3 ? 1 : 0));
+  }
 }
 
 }  // namespace
