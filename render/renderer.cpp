@@ -840,7 +840,7 @@ bool understood(uint32_t tag) {
       records::expression_enclosure::kTag, records::metatool_assignment::kTag,
       records::expression_staff_list::kScoreTag, records::expression_staff_list::kPartsTag,
       records::expression_staff_list::kScoreTag2, records::expression_staff_list::kPartsTag2,
-      records::multimeasure_rest::kTag};
+      records::multimeasure_rest::kTag, records::staff_usage::kTag};
   return std::find(std::begin(kKnown), std::end(kKnown), tag) != std::end(kKnown);
 }
 

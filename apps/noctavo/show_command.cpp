@@ -1,6 +1,7 @@
 // noctavo show DOC: a summary of a document, to see what a file holds.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <exception>
 #include <iomanip>
 #include <map>
@@ -124,10 +125,62 @@ void showRecords(const Document& document, std::ostream& out) {
         << std::right << row.count << "\n";
 }
 
+// Each staff system: its measures, page and whether it is optimized, its staves
+// top to bottom with their positions (the global list for a system that is not
+// optimized), and its groups.
+void showSystems(const Document& document, std::ostream& out) {
+  namespace sy = records::staff_system;
+  namespace u = records::staff_usage;
+  namespace g = records::staff_group;
+  namespace pg = records::page;
+  const auto systemRecord = [&](int32_t number) {
+    const simhost::Bytes* record = document.record({sy::kTag, number, 0, 0});
+    return record ? record : document.record({sy::kOlderTag, number, 0, 0});
+  };
+  const auto nameOf = [&](int32_t staff) {
+    for (const simhost::Staff& s : document.staves())
+      if (s.id == staff) return simhost::windows1252ToUtf8(s.name);
+    return std::string("(not in the score)");
+  };
+  int32_t count = 0;
+  while (count < INT16_MAX && systemRecord(count + 1)) ++count;
+  out << "Systems: " << count << "\n";
+  for (int32_t number = 1; number <= count; ++number) {
+    const simhost::Bytes& record = *systemRecord(number);
+    if (record.size() < sy::kOlderSize) {
+      out << "  system " << number << ": (record cut short)\n";
+      continue;
+    }
+    int32_t page = 0;
+    for (int32_t p = 1; const simhost::Bytes* pageRecord = document.record({pg::kTag, p, 0, 0}); ++p)
+      if (pageRecord->size() >= pg::kSize && pg::firstSystem.get(pageRecord->data()) <= number) page = p;
+    const bool optimized = (sy::flags.get(record.data()) & sy::kOptimized) != 0;
+    out << "  system " << number << ": measures " << sy::firstMeasure.get(record.data()) << "-"
+        << sy::endMeasure.get(record.data()) - 1 << ", page " << page << ", top " << sy::top.get(record.data()) << ", "
+        << (optimized ? "optimized" : "not optimized") << "\n";
+    const int32_t list = optimized ? number : 0;
+    for (int32_t index = 0; index <= u::kMaxIndex; ++index) {
+      const simhost::Bytes* usage = document.record({u::kTag, list, index, 0});
+      if (!usage || usage->size() < u::kSize) break;
+      const int32_t staff = u::staff.get(usage->data());
+      out << "    " << std::setw(6) << u::position.get(usage->data()) << "  " << std::setw(5) << staff << "  " << nameOf(staff)
+          << "\n";
+    }
+    for (const auto& [key, bytes] : document.records()) {
+      if (key.tag != g::kTag || key.key1 != list || bytes.size() < g::kSize) continue;
+      const std::string name = document.blockPlainText(g::fullNameText.get(bytes.data()));
+      out << "    group " << key.key2 << ": staves " << g::firstStaff.get(bytes.data()) << "-"
+          << g::lastStaff.get(bytes.data()) << ", bracket " << g::bracketKind.get(bytes.data())
+          << (name.empty() ? "" : ", " + simhost::windows1252ToUtf8(name)) << "\n";
+    }
+  }
+}
+
 }  // namespace
 
 int runShow(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   const std::string& file = invocation.operands[0];
+  const bool systems = invocation.has("--systems");
   Document document;
   try {
     document = simhost::loadDocument(file);
@@ -136,6 +189,10 @@ int runShow(const Invocation& invocation, std::ostream& out, std::ostream& err) 
     return kExitBadInput;
   }
   out << "Document: " << printable(file) << "\n\n";
+  if (systems) {
+    showSystems(document, out);
+    return kExitOk;
+  }
   showStaves(document, out);
   out << "\n";
   showMeasures(document, out);

@@ -12,6 +12,10 @@ constexpr OptionSpec kDialogOptions[] = {
     {"--lang", "en|de", "the dialog's language (English by default)"},
 };
 
+constexpr OptionSpec kShowOptions[] = {
+    {"--systems", "", "print the staff systems instead: measures, page, optimized, staves with positions, groups"},
+};
+
 constexpr OptionSpec kMenuOptions[] = {
     kLanguageOption,
     kFinaleVersionOption,
@@ -51,7 +55,8 @@ constexpr std::string_view kRunDetails =
     "refused, 2 on bad usage or bad input (then nothing is written).\n";
 
 constexpr Subcommand kSubcommands[] = {
-    {"show", "DOC", "Prints a summary of a document: staves, measures, entries and records.", {}, {}, runShow},
+    {"show", "DOC", "Prints a summary of a document: staves, measures, entries and records.", kShowOptions, {},
+     runShow},
     {"commands", "", "Lists every command of the catalogue: code, identifier, caption, submenu, whether it runs.",
      kCommandsOptions, {}, runCommands},
     {"menu", "", "Starts the plug-in in the replacement Finale and prints its product menu.", kMenuOptions, {},

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kFirstStageVariants[] = {8, 9, 14, variant::kCopyOpt, variant::kOptions, 24, variant::kPrintMlt, 62,
                                        variant::kTimerJob};
-constexpr int kOwnMassEditVariants[] = {15, 27, 30, 34, 35, 38, 41, 42, 45, 46, 49, 51, 52, 67, 85};
+constexpr int kOwnMassEditVariants[] = {15, 27, 30, 34, 35, 38, 41, 42, 43, 45, 46, 49, 51, 52, 67, 85};
 constexpr int kCatalogueWithNewerData[] = {26, 27, 29, 30, 35, 55, 72, 73};
 constexpr int kCatalogueNewerFlavourOnly[] = {32, 44, 63};
 constexpr int kCatalogueNames[] = {32, 72};

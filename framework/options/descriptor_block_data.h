@@ -14,6 +14,9 @@ extern const DescriptorBlock kLeadingWhite;    // variant 7
 extern const DescriptorBlock kExpand;          // variant 18
 extern const DescriptorBlock kCompress;        // variant 19
 extern const DescriptorBlock kAlignDynamics;   // variant 29
+extern const DescriptorBlock kScaleStaves;     // variant 14
+extern const DescriptorBlock kCopyOpt;         // variant 16
+extern const DescriptorBlock kUpdtGrps;        // variant 43
 extern const DescriptorBlock kTextExprSorter;  // variant 9
 extern const DescriptorBlock kExpr;            // variant 72
 

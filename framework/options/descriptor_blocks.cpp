@@ -23,6 +23,7 @@ constexpr BlockEntry kDescribedBlocks[] = {
     {2, &data::kRemExBCEls},   {3, &data::kMakeSpace}, {4, &data::kMakeLonger},
     {6, &data::kReduceDist},   {7, &data::kLeadingWhite}, {9, &data::kTextExprSorter}, {18, &data::kExpand},
     {19, &data::kCompress},    {21, &data::kProgramOptions}, {29, &data::kAlignDynamics}, {72, &data::kExpr},
+    {14, &data::kScaleStaves},   {16, &data::kCopyOpt},    {43, &data::kUpdtGrps},
 };
 
 const BlockEntry* findDescribed(int variant) {

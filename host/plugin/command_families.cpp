@@ -3,6 +3,7 @@
 #include "commands/align/align_registration.h"
 #include "commands/expressions/expressions_registration.h"
 #include "commands/spacing/spacing_registration.h"
+#include "staffsys/staffsys_registration.h"
 
 namespace host::plugin {
 
@@ -10,6 +11,7 @@ void registerCommandFamilies(framework::kernel::CommandBodies& bodies, const Com
   commands::spacing::registerSpacingCommands(bodies);
   commands::align::registerAlignCommands(bodies, services.expressionDefinitions);
   commands::expressions::registerExpressionCommands(bodies, services.textExpressions);
+  staffsys::registerStaffSystemCommands(bodies);
 }
 
 }  // namespace host::plugin

@@ -8,6 +8,7 @@
 #include "host/plugin/command_families.h"
 #include "framework/options/option_reader.h"
 #include "framework/options/option_state_store.h"
+#include "staffsys/staffsys_registration.h"
 
 namespace host::plugin {
 
@@ -123,6 +124,7 @@ void PluginAssembly::attach(Plugin& plugin) {
   kernel_->environment.catalogue = catalogue_.get();
   kernel_->environment.noteNameToMidi = dialogEnvironment_.noteNameToMidi;
   registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_, *textExpressions_});
+  kernel_->environment.staffModels = staffsys::makeStaffModel;
 }
 
 }  // namespace host::plugin

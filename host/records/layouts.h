@@ -67,6 +67,8 @@ inline constexpr uint32_t kHasExpressions = 0x00000001;
 inline constexpr uint32_t kHasArticulations = 0x00000002;
 inline constexpr uint32_t kHidden = 0x00008000;
 inline constexpr uint32_t kHasLyrics = 0x00100000;
+inline constexpr uint32_t kOwnPosition = 0x00800000;  // bit 23: the entry keeps a grid position of its own
+inline constexpr uint32_t kVoice2 = 0x00000010;       // the entry belongs to voice 2 of its layer
 inline constexpr uint32_t kIsNote = 0x40000000;  // clear: a rest
 inline constexpr FieldDesc kFields[] = {
     describe("number", number),     describe("position", position),
@@ -503,5 +505,122 @@ inline constexpr uint16_t kFirstSize = 48;
 inline constexpr uint32_t kSecondTag = 0x4F096649;
 inline constexpr uint16_t kSecondSize = 108;
 }  // namespace fill_then_fail
+// 'SOIu' staff usage (EDTInstrumentUsage): one staff of a staff system's list,
+// key1 = system number (0: the global list, which is the score order and serves
+// scroll view and every system that is not optimized), key2 = index 0..999 from
+// the top (dense). The bytes not named are carried unchanged.
+namespace staff_usage {
+inline constexpr uint32_t kTag = makeTag("SOIu");
+inline constexpr uint16_t kSize = 24;
+inline constexpr int32_t kGlobalSystem = 0;
+inline constexpr int32_t kMaxIndex = 999;
+inline constexpr Field<int16_t> staff{0};     // staff id
+inline constexpr Field<int16_t> word2{2};
+inline constexpr Field<int16_t> word4{4};
+inline constexpr Field<int16_t> word6{6};
+inline constexpr Field<int32_t> position{8};  // EVPU of the staff's top line below the system's top (negative down)
+inline constexpr Field<int16_t> word12{12};
+inline constexpr Field<int16_t> word14{14};
+inline constexpr Field<int16_t> word16{16};
+inline constexpr Field<int16_t> word18{18};
+inline constexpr Field<int16_t> word20{20};
+inline constexpr Field<int16_t> word22{22};
+inline constexpr FieldDesc kFields[] = {
+    describe("staff", staff),   describe("word2", word2),   describe("word4", word4),
+    describe("word6", word6),   describe("position", position), describe("word12", word12),
+    describe("word14", word14), describe("word16", word16), describe("word18", word18),
+    describe("word20", word20), describe("word22", word22),
+};
+}  // namespace staff_usage
+
+// 'SDNG' staff group (a bracket and its names), key1 = system number (0: the
+// score's groups), key2 = group id 1..1000. Sixteen words; the update of groups
+// copies them by the meaning named here.
+namespace staff_group {
+inline constexpr uint32_t kTag = makeTag("SDNG");
+inline constexpr uint16_t kSize = 32;
+inline constexpr int32_t kFirstId = 1;
+inline constexpr int32_t kLastId = 1000;
+inline constexpr Field<int16_t> firstStaff{0};      // staff id
+inline constexpr Field<int16_t> lastStaff{2};       // staff id
+inline constexpr Field<int16_t> fullNameText{4};    // text block of the full name; 0 = none
+inline constexpr Field<int16_t> fullNameX{6};       // name positions
+inline constexpr Field<int16_t> fullNameY{8};
+inline constexpr Field<int16_t> bracketKind{10};    // the bracket's kind
+inline constexpr Field<int16_t> word12{12};
+inline constexpr Field<int16_t> bracketX{14};       // bracket placement
+inline constexpr Field<int16_t> word16{16};
+inline constexpr Field<int16_t> bracketExtent{18};
+inline constexpr Field<uint16_t> options{20};       // other options and flags
+inline constexpr Field<int16_t> shortNameText{22};  // text block of the abbreviated name; 0 = none
+inline constexpr Field<int16_t> shortNameX{24};
+inline constexpr Field<int16_t> shortNameY{26};
+inline constexpr Field<uint16_t> flags{28};
+inline constexpr Field<int16_t> word30{30};
+inline constexpr FieldDesc kFields[] = {
+    describe("firstStaff", firstStaff),     describe("lastStaff", lastStaff),
+    describe("fullNameText", fullNameText), describe("fullNameX", fullNameX),
+    describe("fullNameY", fullNameY),       describe("bracketKind", bracketKind),
+    describe("word12", word12),             describe("bracketX", bracketX),
+    describe("word16", word16),             describe("bracketExtent", bracketExtent),
+    describe("options", options),           describe("shortNameText", shortNameText),
+    describe("shortNameX", shortNameX),     describe("shortNameY", shortNameY),
+    describe("flags", flags),               describe("word30", word30),
+};
+}  // namespace staff_group
+
+// The staff system record, key1 = system number 1..n (in page order). Hosts of
+// 2001 and later keep it under 'SOS2' (EDTStaffSystemSpec2001), older hosts under
+// 'SOSS'; both have the same layout. Stored at 28 bytes; the plug-in reads and
+// writes the first 24 (version 0x06000000 and later; the record access layer sets
+// the version argument from the size).
+namespace staff_system {
+inline constexpr uint32_t kTag = makeTag("SOS2");
+inline constexpr uint32_t kOlderTag = makeTag("SOSS");
+inline constexpr uint16_t kSize = 28;
+inline constexpr uint16_t kOlderSize = 24;
+inline constexpr uint16_t kOldestSize = 22;                   // hosts before 1998: not kept here
+inline constexpr int kFromYear = 2001;                        // hosts from this year on use kTag
+inline constexpr Field<int16_t> firstWord{0};   // Finale 2001 and 2002: the low 16 bits of the first staff's position
+inline constexpr Field<int16_t> firstMeasure{2};
+inline constexpr Field<int16_t> endMeasure{4};  // the first measure after the system
+inline constexpr Field<int16_t> word6{6};
+inline constexpr Field<int32_t> top{8};         // EVPU from the page's top to the system's top (negative down)
+inline constexpr Field<uint16_t> flags{12};
+inline constexpr Field<int16_t> word14{14};
+inline constexpr Field<int16_t> word16{16};
+inline constexpr Field<int16_t> word18{18};
+inline constexpr Field<int16_t> word20{20};
+inline constexpr Field<int16_t> word22{22};
+inline constexpr Field<int16_t> word24{24};     // 28-byte form only
+inline constexpr Field<int16_t> word26{26};
+inline constexpr uint16_t kOptimized = 0x4000;  // the system has a staff list of its own
+inline constexpr FieldDesc kFields[] = {
+    describe("firstWord", firstWord),       describe("firstMeasure", firstMeasure),
+    describe("endMeasure", endMeasure),     describe("word6", word6),
+    describe("top", top),                   describe("flags", flags),
+    describe("word14", word14),             describe("word16", word16),
+    describe("word18", word18),             describe("word20", word20),
+    describe("word22", word22),             describe("word24", word24),
+    describe("word26", word26),
+};
+}  // namespace staff_system
+
+// 'SOPG' page record of the replacement host, key1 = page number 1..n: the first
+// system on the page and the page's height. The systems of a page run from its
+// first system up to the next page's first system.
+namespace page {
+inline constexpr uint32_t kTag = makeTag("SOPG");
+inline constexpr uint16_t kSize = 12;
+inline constexpr Field<int16_t> firstSystem{0};
+inline constexpr Field<int16_t> word2{2};
+inline constexpr Field<int32_t> height{4};  // EVPU
+inline constexpr Field<int16_t> word8{8};
+inline constexpr Field<int16_t> word10{10};
+inline constexpr FieldDesc kFields[] = {
+    describe("firstSystem", firstSystem), describe("word2", word2), describe("height", height),
+    describe("word8", word8),             describe("word10", word10),
+};
+}  // namespace page
 
 }  // namespace records

@@ -38,6 +38,13 @@ constexpr RecordKind kKinds[] = {
     {sosd::kTag, "SOSD", sosd::kSize, 0, {}},
     {fill_then_fail::kFirstTag, "0x4F044958", fill_then_fail::kFirstSize, 0, {}},
     {fill_then_fail::kSecondTag, "0x4F096649", fill_then_fail::kSecondSize, 0, {}},
+    {staff_usage::kTag, "EDTInstrumentUsage", staff_usage::kSize, 0, staff_usage::kFields},
+    {staff_group::kTag, "staff group", staff_group::kSize, 0, staff_group::kFields},
+    {staff_system::kTag, "EDTStaffSystemSpec2001", staff_system::kSize, staff_system::kOlderSize,
+     staff_system::kFields},
+    {staff_system::kOlderTag, "EDTStaffSystemSpec", staff_system::kSize, staff_system::kOlderSize,
+     staff_system::kFields},
+    {page::kTag, "page", page::kSize, 0, page::kFields},
 };
 // Every "ot.." tag without a row above: a 12-byte other record of six words.
 constexpr RecordKind kOtherRecord{0, "other record", other::kSize, 0, other::kFields};

@@ -1,6 +1,7 @@
 #include "simhost/document/document.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ const Bytes* Document::record(const RecordKey& key) const {
 
 void Document::setRecord(const RecordKey& key, Bytes bytes) {
   lastRecord_.bytes = nullptr;
+  noteRecordChange(key.tag, key.key1);
   auto it = records_.find(key);
   if (recording_) {
     Change change;
@@ -39,6 +41,7 @@ bool Document::eraseRecord(const RecordKey& key) {
   lastRecord_.bytes = nullptr;
   auto it = records_.find(key);
   if (it == records_.end()) return false;
+  noteRecordChange(key.tag, key.key1);
   if (recording_) {
     Change change;
     change.kind = Change::Kind::Record;
@@ -106,24 +109,138 @@ void Document::noteEntryNumber(int32_t number) {
   if (number >= nextEntryNumber_) nextEntryNumber_ = number + 1;
 }
 
-void Document::setStaves(std::vector<Staff> staves) {
-  if (recording_) {
-    Change change;
-    change.kind = Change::Kind::Staves;
-    change.stavesBefore = staves_;
-    journal_.push_back(std::move(change));
+void Document::noteRecordChange(uint32_t tag, int32_t key1) {
+  if ((tag == records::staff_usage::kTag && key1 == records::staff_usage::kGlobalSystem) ||
+      tag == records::staff::kTag || tag == records::block_text::kTag)
+    stavesStale_ = true;
+}
+
+namespace {
+// A text without its text-insert commands: "^name(arguments)" and "^name" alone.
+std::string withoutInserts(std::string_view text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '^') {
+      plain += text[i];
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '^') {  // "^^" is a caret
+      plain += '^';
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
+    if (j < text.size() && text[j] == '(') {
+      const size_t close = text.find(')', j);
+      j = close == std::string_view::npos ? text.size() : close + 1;
+    }
+    i = j - 1;
   }
-  staves_ = std::move(staves);
+  return plain;
+}
+}  // namespace
+
+std::string Document::blockPlainText(int32_t block) const {
+  if (block == 0) return {};
+  const Bytes* text = record({records::block_text::kTag, block, 0, 0});
+  if (!text) return {};
+  const auto end = std::find(text->begin(), text->end(), uint8_t(0));
+  return withoutInserts(std::string(text->begin(), end));
+}
+
+int32_t Document::addTextBlock(std::string_view text) {
+  int32_t block = 1;
+  while (record({records::text_block::kTag, block, 0, 0}) || record({records::block_text::kTag, block, 0, 0})) ++block;
+  setRecord({records::text_block::kTag, block, 0, 0}, Bytes(records::text_block::kSize, 0));
+  Bytes bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  setRecord({records::block_text::kTag, block, 0, 0}, std::move(bytes));
+  return block;
+}
+
+const std::vector<Staff>& Document::staves() const {
+  if (stavesStale_) rebuildStaves();
+  return staves_;
+}
+
+void Document::rebuildStaves() const {
+  namespace u = records::staff_usage;
+  staves_.clear();
   staffIds_.clear();
-  for (const Staff& staff : staves_) staffIds_.push_back(staff.id);
+  for (int32_t index = 0; index <= u::kMaxIndex; ++index) {
+    const Bytes* usage = record({u::kTag, u::kGlobalSystem, index, 0});
+    if (!usage || usage->size() < u::kSize) break;
+    const int32_t id = u::staff.get(usage->data());
+    if (id < 1 || std::find(staffIds_.begin(), staffIds_.end(), id) != staffIds_.end()) continue;
+    Staff staff{id, {}};
+    if (const Bytes* spec = record({records::staff::kTag, id, 0, 0}); spec && spec->size() >= records::staff::kOlderSize) {
+      staff.name = blockPlainText(records::staff::fullNameText.get(spec->data()));
+      if (staff.name.empty()) staff.name = blockPlainText(records::staff::shortNameText.get(spec->data()));
+    }
+    staves_.push_back(std::move(staff));
+    staffIds_.push_back(id);
+  }
+  stavesStale_ = false;
+}
+
+void Document::setStaves(std::vector<Staff> staves) {
+  namespace u = records::staff_usage;
+  // The global list as it is, by staff id.
+  std::map<int32_t, Bytes> listed;
+  for (int32_t index = 0; index <= u::kMaxIndex; ++index) {
+    const Bytes* usage = record({u::kTag, u::kGlobalSystem, index, 0});
+    if (!usage) break;
+    if (usage->size() >= u::kSize) listed.emplace(u::staff.get(usage->data()), *usage);
+  }
+  int32_t position = 0;
+  for (size_t i = 0; i < staves.size(); ++i) {
+    const int32_t id = staves[i].id;
+    Bytes usage;
+    if (auto it = listed.find(id); it != listed.end()) {
+      usage = it->second;
+    } else {
+      usage.assign(u::kSize, 0);
+      u::staff.set(usage.data(), int16_t(id));
+      u::position.set(usage.data(), i == 0 ? 0 : position + kDefaultStaffDistance);
+    }
+    position = u::position.get(usage.data());
+    const RecordKey key{u::kTag, u::kGlobalSystem, int32_t(i), 0};
+    if (const Bytes* stored = record(key); !stored || *stored != usage) setRecord(key, std::move(usage));
+  }
+  for (int32_t index = int32_t(staves.size()); index <= u::kMaxIndex; ++index)
+    if (!eraseRecord({u::kTag, u::kGlobalSystem, index, 0})) break;
+
+  for (const Staff& staff : staves) {
+    if (staff.name.empty()) continue;
+    const RecordKey specKey{records::staff::kTag, staff.id, 0, 0};
+    Bytes spec = record(specKey) ? *record(specKey) : Bytes(records::staff::kSize, 0);
+    if (spec.size() < records::staff::kOlderSize) spec.resize(records::staff::kSize, 0);
+    const int32_t block = records::staff::fullNameText.get(spec.data());
+    if (block != 0 && blockPlainText(block) == staff.name) {
+      if (!record(specKey)) setRecord(specKey, std::move(spec));
+      continue;
+    }
+    if (block != 0 && record({records::block_text::kTag, block, 0, 0})) {
+      Bytes text(staff.name.begin(), staff.name.end());
+      text.push_back(0);
+      setRecord({records::block_text::kTag, block, 0, 0}, std::move(text));
+      if (!record(specKey)) setRecord(specKey, std::move(spec));
+      continue;
+    }
+    records::staff::fullNameText.set(spec.data(), int16_t(addTextBlock(staff.name)));
+    setRecord(specKey, std::move(spec));
+  }
 }
 
 int32_t Document::staffIdAtSlot(int32_t slot) const {
-  if (slot < 1 || slot > static_cast<int32_t>(staves_.size())) return 0;
-  return staves_[slot - 1].id;
+  const std::vector<Staff>& list = staves();
+  if (slot < 1 || slot > static_cast<int32_t>(list.size())) return 0;
+  return list[slot - 1].id;
 }
 
 int32_t Document::slotOfStaff(int32_t staffId) const {
+  staves();
   const auto it = std::find(staffIds_.begin(), staffIds_.end(), staffId);
   return it == staffIds_.end() ? 0 : static_cast<int32_t>(it - staffIds_.begin() + 1);
 }
@@ -210,7 +327,6 @@ std::vector<Change> Document::revert(const std::vector<Change>& changes) {
           eraseRecord(it->record);
         break;
       case Change::Kind::Frame: setFrame(it->frame, it->before ? *it->before : Bytes{}); break;
-      case Change::Kind::Staves: setStaves(it->stavesBefore); break;
       case Change::Kind::MeasureCount: setMeasureCount(it->measureCountBefore); break;
       case Change::Kind::Font:
         if (it->fontBefore)
@@ -251,11 +367,8 @@ Bytes Document::blockHolding(std::span<const uint8_t> entries) {
 }
 
 bool Document::operator==(const Document& other) const {
-  auto sameStaves = [](const std::vector<Staff>& a, const std::vector<Staff>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const Staff& x, const Staff& y) { return x.id == y.id && x.name == y.name; });
-  };
-  return records_ == other.records_ && frames_ == other.frames_ && sameStaves(staves_, other.staves_) &&
+  // The staves are read from the records.
+  return records_ == other.records_ && frames_ == other.frames_ &&
          measureCount_ == other.measureCount_ && fonts_ == other.fonts_;
 }
 

@@ -69,11 +69,27 @@ class Document {
   int32_t highestEntryNumber() const { return nextEntryNumber_ - 1; }
   void noteEntryNumber(int32_t number);  // the loader reports numbers already used
 
-  // --- staves in score order (slot = index + 1)
-  const std::vector<Staff>& staves() const { return staves_; }
+  // --- staves in score order (slot = index + 1). The score order is the global
+  // staff list: the 'SOIu' records of system 0 at indices 0, 1, 2, ... up to the
+  // first missing index (a staff listed twice counts once, at its first place).
+  // A staff's name is the text of its 'SOIS' full-name text block, else of its
+  // abbreviated-name text block, without text-insert commands ("^font(..)").
+  const std::vector<Staff>& staves() const;
+  // Writes that order into the global list: a staff already listed keeps its
+  // record and position, a new one goes 300 EVPU below the staff above it; indices
+  // past the last staff are deleted. A non-empty name becomes the text of the
+  // staff's full-name text block (a new block when the staff has none; a missing
+  // 'SOIS' record is created).
   void setStaves(std::vector<Staff> staves);
   int32_t staffIdAtSlot(int32_t slot) const;  // 0 when no such slot
   int32_t slotOfStaff(int32_t staffId) const;  // 0 when no such staff
+  // The plain text of a text block (its 'txbl' text without text-insert commands);
+  // empty when there is none.
+  std::string blockPlainText(int32_t block) const;
+  // A text block ('SOTX' header and 'txbl' text) with the next free number; returns the number.
+  int32_t addTextBlock(std::string_view text);
+  // The distance between staves that the global list gives a staff added below another.
+  static constexpr int32_t kDefaultStaffDistance = -300;
 
   // --- measures 1..measureCount(), each with its 'SOMS' record
   int32_t measureCount() const { return measureCount_; }
@@ -133,8 +149,13 @@ class Document {
   mutable LastRecord lastRecord_;
   std::map<FrameKey, Bytes> frames_;
   mutable FrameIndex frameIndex_;  // fast frame lookup; rebuilt after copies
-  std::vector<Staff> staves_;
-  std::vector<int32_t> staffIds_;  // the staves' ids in slot order: a short scan finds a slot
+  // The score order as read from the global list, rebuilt after a change to the
+  // records it is read from.
+  void noteRecordChange(uint32_t tag, int32_t key1);
+  void rebuildStaves() const;
+  mutable std::vector<Staff> staves_;
+  mutable std::vector<int32_t> staffIds_;  // the staves' ids in slot order: a short scan finds a slot
+  mutable bool stavesStale_ = false;
   int32_t measureCount_ = 0;
   std::map<int32_t, std::string> fonts_;
   int32_t nextEntryNumber_ = 1;
@@ -148,12 +169,11 @@ class Document {
 };
 
 struct Change {
-  enum class Kind { Record, Frame, Staves, MeasureCount, Font };
+  enum class Kind { Record, Frame, MeasureCount, Font };
   Kind kind = Kind::Record;
   RecordKey record;
   FrameKey frame;
   std::optional<Bytes> before;  // nothing: the record or frame did not exist
-  std::vector<Staff> stavesBefore;
   int32_t measureCountBefore = 0;
   int32_t fontNumber = 0;
   std::optional<std::string> fontBefore;  // nothing: the number had no name

@@ -17,12 +17,13 @@ namespace ex = records::exentry;
 DocumentBuilder& DocumentBuilder::staff(int32_t id, std::string name, int16_t clef) {
   if (id < 1) throw std::invalid_argument("staff ids start at 1");
   if (document_.slotOfStaff(id) != 0) throw std::invalid_argument("staff id " + std::to_string(id) + " is used twice");
-  std::vector<Staff> staves = document_.staves();
-  staves.push_back({id, std::move(name)});
-  document_.setStaves(std::move(staves));
   Bytes record(records::staff::kSize, 0);
   records::staff::clef.set(record.data(), clef);
   document_.setRecord({records::staff::kTag, id, 0, 0}, std::move(record));
+  // The staff joins the global list below the others; its name becomes a text block.
+  std::vector<Staff> staves = document_.staves();
+  staves.push_back({id, std::move(name)});
+  document_.setStaves(std::move(staves));
   return *this;
 }
 
@@ -83,6 +84,13 @@ DocumentBuilder::Voice& DocumentBuilder::Voice::chord(int32_t duration, std::spa
 
 DocumentBuilder::Voice& DocumentBuilder::Voice::rest(int32_t duration) { return add(duration, {}); }
 
+DocumentBuilder::Voice& DocumentBuilder::Voice::voice2(int32_t position) {
+  if (position < 0 || position >= measureDuration_) throw std::invalid_argument("voice 2 starts inside the measure");
+  voiceFlag_ = ex::kVoice2;
+  position_ = position;
+  return *this;
+}
+
 DocumentBuilder::Voice& DocumentBuilder::Voice::expression(int16_t definition, int16_t horizontalOffset,
                                                            int16_t verticalOffset, uint16_t extraFlags) {
   if (lastEntry_ == 0) throw std::invalid_argument("an expression needs an entry to attach to");
@@ -105,7 +113,7 @@ DocumentBuilder::Voice& DocumentBuilder::Voice::add(int32_t duration, std::span<
   ex::position.set(entry, position_);
   ex::duration.set(entry, duration);
   ex::actualDuration.set(entry, duration);
-  ex::flags.set(entry, pitches.empty() ? 0u : ex::kIsNote);
+  ex::flags.set(entry, (pitches.empty() ? 0u : ex::kIsNote) | voiceFlag_);
   ex::noteCount.set(entry, uint8_t(pitches.size()));
   for (size_t i = 0; i < pitches.size(); ++i) {
     uint8_t* note = entry + ex::noteOffset(int(i));
@@ -323,6 +331,91 @@ DocumentBuilder& DocumentBuilder::expressionDefinition(int16_t number, std::stri
   newer::textBlock.set(newerForm.data(), int16_t(block));
   newer::kindWord.set(newerForm.data(), newer::kNewDefinitionKind);
   document_.setRecord({kNewerDefinitionTag, number, 0, 0}, std::move(newerForm));
+  return *this;
+}
+
+namespace {
+int32_t listLength(const Document& document, int32_t system) {
+  int32_t index = 0;
+  while (index <= records::staff_usage::kMaxIndex &&
+         document.record({records::staff_usage::kTag, system, index, 0}))
+    ++index;
+  return index;
+}
+}  // namespace
+
+DocumentBuilder& DocumentBuilder::staffPosition(int32_t staffId, int32_t position) {
+  namespace u = records::staff_usage;
+  const int32_t slot = document_.slotOfStaff(staffId);
+  if (slot == 0) throw std::invalid_argument("no staff with id " + std::to_string(staffId));
+  Bytes usage = *document_.record({u::kTag, u::kGlobalSystem, slot - 1, 0});
+  u::position.set(usage.data(), position);
+  document_.setRecord({u::kTag, u::kGlobalSystem, slot - 1, 0}, std::move(usage));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::staffShortName(int32_t staffId, std::string_view name) {
+  requireStaff(staffId);
+  Bytes spec = *document_.record({records::staff::kTag, staffId, 0, 0});
+  records::staff::shortNameText.set(spec.data(), int16_t(document_.addTextBlock(name)));
+  document_.setRecord({records::staff::kTag, staffId, 0, 0}, std::move(spec));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::system(int32_t number, int32_t firstMeasure, int32_t endMeasure, int32_t top,
+                                         uint32_t tag) {
+  namespace sy = records::staff_system;
+  if (number < 1 || number > INT16_MAX) throw std::invalid_argument("systems are numbered 1..32767");
+  if (firstMeasure < 1 || endMeasure <= firstMeasure || endMeasure > document_.measureCount() + 1)
+    throw std::invalid_argument("system " + std::to_string(number) + " must hold measures of the document");
+  Bytes record(sy::kSize, 0);
+  sy::firstMeasure.set(record.data(), int16_t(firstMeasure));
+  sy::endMeasure.set(record.data(), int16_t(endMeasure));
+  sy::top.set(record.data(), top);
+  document_.setRecord({tag == 0 ? sy::kTag : tag, number, 0, 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::systemStaff(int32_t system, int32_t staffId, int32_t position) {
+  namespace u = records::staff_usage;
+  namespace sy = records::staff_system;
+  requireStaff(staffId);
+  uint32_t tag = sy::kTag;
+  if (!document_.record({tag, system, 0, 0})) tag = sy::kOlderTag;
+  const Bytes* spec = document_.record({tag, system, 0, 0});
+  if (!spec) throw std::invalid_argument("no system " + std::to_string(system));
+  Bytes flagged = *spec;
+  sy::flags.set(flagged.data(), uint16_t(sy::flags.get(flagged.data()) | sy::kOptimized));
+  document_.setRecord({tag, system, 0, 0}, std::move(flagged));
+  Bytes usage(u::kSize, 0);
+  u::staff.set(usage.data(), int16_t(staffId));
+  u::position.set(usage.data(), position);
+  document_.setRecord({u::kTag, system, listLength(document_, system), 0}, std::move(usage));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::page(int32_t number, int32_t firstSystem, int32_t height) {
+  namespace pg = records::page;
+  if (number < 1 || number > INT16_MAX) throw std::invalid_argument("pages are numbered 1..32767");
+  Bytes record(pg::kSize, 0);
+  pg::firstSystem.set(record.data(), int16_t(firstSystem));
+  pg::height.set(record.data(), height);
+  document_.setRecord({pg::kTag, number, 0, 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::group(int32_t system, int32_t id, int32_t firstStaff, int32_t lastStaff,
+                                        std::string_view name, int16_t bracketKind) {
+  namespace g = records::staff_group;
+  requireStaff(firstStaff);
+  requireStaff(lastStaff);
+  if (id < g::kFirstId || id > g::kLastId) throw std::invalid_argument("group ids are 1..1000");
+  Bytes record(g::kSize, 0);
+  g::firstStaff.set(record.data(), int16_t(firstStaff));
+  g::lastStaff.set(record.data(), int16_t(lastStaff));
+  g::bracketKind.set(record.data(), bracketKind);
+  if (!name.empty()) g::fullNameText.set(record.data(), int16_t(document_.addTextBlock(name)));
+  document_.setRecord({g::kTag, system, id, 0}, std::move(record));
   return *this;
 }
 

@@ -76,6 +76,9 @@ class DocumentBuilder {
     Voice& chord(int32_t duration, std::initializer_list<Pitch> pitches);
     Voice& chord(int32_t duration, std::span<const Pitch> pitches);
     Voice& rest(int32_t duration);
+    // The entries added from now on belong to voice 2 of the layer and start at
+    // `position` (EDU), after the voice-1 entries already written.
+    Voice& voice2(int32_t position = 0);
     // A text expression on the entry added last (see DocumentBuilder::noteExpression).
     Voice& expression(int16_t definition, int16_t horizontalOffset, int16_t verticalOffset, uint16_t extraFlags = 0);
     int32_t position() const { return position_; }  // where the next entry starts, EDU
@@ -91,6 +94,7 @@ class DocumentBuilder {
     int32_t position_;
     int32_t measureDuration_;
     int32_t lastEntry_ = 0;
+    uint32_t voiceFlag_ = 0;
   };
 
   // Appends a staff at the bottom of the score, with its 'SOIS' record. Names are Windows-1252.
@@ -149,6 +153,27 @@ class DocumentBuilder {
   // The font must be in the font table already (0..255); the size is in points (1..127).
   DocumentBuilder& expressionDefinition(int16_t number, std::string_view text, int32_t font, int size,
                                         int16_t style = 0);
+
+  // --- staff systems, pages and groups
+  // The staff's position in the global staff list (system 0), EVPU from the top
+  // (negative down). Staves are at 0, -300, -600, ... as they are added.
+  DocumentBuilder& staffPosition(int32_t staffId, int32_t position);
+  // The staff's abbreviated name (a text block of its own).
+  DocumentBuilder& staffShortName(int32_t staffId, std::string_view name);
+  // Staff system `number` (1..) over measures first..end-1, `top` EVPU below the
+  // page's top (negative), as hosts of 2001 and later keep it ('SOS2'; `tag` may
+  // say 'SOSS' for older hosts). Not optimized until it gets a staff of its own.
+  DocumentBuilder& system(int32_t number, int32_t firstMeasure, int32_t endMeasure, int32_t top,
+                          uint32_t tag = 0);
+  // Appends a staff to the list of an optimized system at that position, and
+  // marks the system optimized.
+  DocumentBuilder& systemStaff(int32_t system, int32_t staffId, int32_t position);
+  // Page `number` (1..) starting with that system, `height` EVPU tall.
+  DocumentBuilder& page(int32_t number, int32_t firstSystem, int32_t height);
+  // A staff group (bracket) of a system (0: the score's groups) from the first to
+  // the last staff id, with a full name in a text block of its own (none when empty).
+  DocumentBuilder& group(int32_t system, int32_t id, int32_t firstStaff, int32_t lastStaff, std::string_view name,
+                         int16_t bracketKind = 1);
 
   // For what the builder has no words for.
   Document& document() { return document_; }

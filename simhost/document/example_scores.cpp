@@ -332,4 +332,82 @@ Document exampleDynamics() {
   return b.build();
 }
 
+namespace {
+struct OrchestraStaff {
+  int32_t id;
+  const char* name;
+  int16_t clef;
+  bool wind;  // tacet in measures 1..16
+};
+constexpr OrchestraStaff kOrchestra[] = {
+    {1, "Flute 1", kTrebleClef, true},  {2, "Flute 2", kTrebleClef, true},   {3, "Oboe", kTrebleClef, true},
+    {4, "Clarinet", kTrebleClef, true}, {5, "Bassoon", kBassClef, true},     {6, "Horn 1", kTrebleClef, false},
+    {7, "Horn 2", kTrebleClef, false},  {8, "Horn 3", kTrebleClef, false},   {9, "Horn 4", kTrebleClef, false},
+    {10, "Trumpet", kTrebleClef, false}, {11, "Violin I", kTrebleClef, false}, {12, "Violin II", kTrebleClef, false},
+    {13, "Viola", kTrebleClef, false},  {14, "Violoncello", kBassClef, false},
+};
+constexpr int32_t kOrchestraMeasures = 40;
+constexpr int32_t kMeasuresPerSystem = 4;
+constexpr int32_t kOrchestraSystems = 10;
+constexpr int32_t kSystemsPerPage = 2;
+constexpr int32_t kPageHeight = 3168;  // 11 inches
+constexpr int32_t kStaffDistance = -270;
+constexpr int32_t kTacetUntil = 16;
+constexpr int32_t kViola = 13;
+constexpr int32_t kOboe = 3;
+
+// The score's groups; a system's groups are these trimmed to its staves.
+struct OrchestraGroup {
+  int32_t id;
+  int32_t first;
+  int32_t last;
+  const char* name;
+  int16_t bracket;  // 1 bracket, 2 brace
+};
+constexpr OrchestraGroup kOrchestraGroups[] = {
+    {1, 1, 5, "Woodwinds", 1}, {2, 6, 7, "Horns 1.2", 1}, {3, 8, 9, "Horns 3.4", 1},
+    {4, 11, 14, "Strings", 1},  {5, 11, 12, "Violins", 2}, {6, 1, 2, "", 1},
+};
+}  // namespace
+
+Document exampleOrchestra() {
+  DocumentBuilder b;
+  for (const OrchestraStaff& staff : kOrchestra) b.staff(staff.id, staff.name, staff.clef);
+  b.measures(kOrchestraMeasures);
+  for (size_t i = 0; i < std::size(kOrchestra); ++i) b.staffPosition(kOrchestra[i].id, kStaffDistance * int32_t(i));
+  for (const OrchestraGroup& g : kOrchestraGroups) b.group(0, g.id, g.first, g.last, g.name, g.bracket);
+  for (const OrchestraStaff& staff : kOrchestra)
+    for (int32_t m = staff.wind ? kTacetUntil + 1 : 1; m <= kOrchestraMeasures; ++m)
+      b.voice(staff.id, m).note(kWhole, staff.clef == kBassClef ? 2 : 4);
+
+  for (int32_t s = 1; s <= kOrchestraSystems; ++s) {
+    const int32_t first = (s - 1) * kMeasuresPerSystem + 1;
+    // The first system of a page stands 300 EVPU below its top, the second 1650.
+    b.system(s, first, first + kMeasuresPerSystem, (s - 1) % kSystemsPerPage == 0 ? -300 : -1650);
+  }
+  for (int32_t p = 1; p <= kOrchestraSystems / kSystemsPerPage; ++p)
+    b.page(p, (p - 1) * kSystemsPerPage + 1, kPageHeight);
+
+  // Systems 1..4 without the tacet woodwinds, closer together.
+  for (int32_t s = 1; s <= 4; ++s) {
+    int32_t position = 0;
+    for (const OrchestraStaff& staff : kOrchestra) {
+      if (staff.wind) continue;
+      b.systemStaff(s, staff.id, position + (s == 2 && staff.id >= kViola ? -60 : 0));
+      position -= 240;
+    }
+    b.group(s, 2, 6, 7, "Horns 1.2").group(s, 3, 8, 9, "Horns 3.4");
+    b.group(s, 4, 11, 14, "Strings").group(s, 5, 11, 12, "Violins", 2);
+  }
+  // System 5 hides the oboe, which plays there.
+  int32_t position = 0;
+  for (const OrchestraStaff& staff : kOrchestra) {
+    if (staff.id == kOboe) continue;
+    b.systemStaff(5, staff.id, position);
+    position += kStaffDistance;
+  }
+  for (const OrchestraGroup& g : kOrchestraGroups) b.group(5, g.id, g.first, g.last, g.name, g.bracket);
+  return b.build();
+}
+
 }  // namespace simhost

@@ -44,4 +44,16 @@ struct ExampleExpression {
 };
 std::span<const ExampleExpression> dynamicsStudyExpressions();
 
+// An orchestra in staff systems: fourteen staves (flutes 1 and 2, oboe, clarinet,
+// bassoon, horns 1 to 4, trumpet, violins I and II, viola, violoncello) in named
+// groups (woodwinds, horns 1-2 and 3-4, strings with a brace over the violins, and
+// an unnamed bracket over the flutes), 40 measures in 10 systems of 4 measures on
+// 5 pages of 2 systems. The woodwinds are tacet in measures 1 to 16, the oboe
+// plays again from measure 17. Systems 1 to 4 are optimized without the
+// woodwinds (system 2 holds its violas 60 EVPU lower than the others), system 5
+// is optimized but hides the oboe although it plays there, systems 6 to 10 are
+// not optimized. The staff list manager, Copy System Optimization, Scale Staff
+// Positions and Update Groups have work to do on it.
+Document exampleOrchestra();
+
 }  // namespace simhost

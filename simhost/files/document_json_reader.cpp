@@ -299,6 +299,9 @@ class Reader {
       if (frameChecksDeferred_) checkFrameKey(frames_[i].key, "/frames/" + std::to_string(i));
     checkEntryNumbersUnique();
     placeFrames();
+    // After the records: the staves' order and names are written into the global
+    // staff list and the name texts the records hold, so the list says the same.
+    if (haveStaves_) document_.setStaves(std::vector<Staff>(document_.staves()));
     return std::move(document_);
   }
 

@@ -56,7 +56,7 @@ std::span<const Export> exports() {
       NV_EXPORT(ExecuteMenuItem), NV_EXPORT(GetFinalePath),    NV_EXPORT(SlotToInst),
       NV_EXPORT(InstToSlot),      NV_EXPORT(GetKeySig),        NV_EXPORT(GetMeasureDuration),
       NV_EXPORT(AlertMessage),    NV_EXPORT(FontNumToName),    NV_EXPORT(FontNameToNum),
-      NV_EXPORT(GetCurrentPartID),
+      NV_EXPORT(GetCurrentPartID), NV_EXPORT(CreateStaffCopy), NV_EXPORT(GetCurrentPage),
   };
   return table;
 }

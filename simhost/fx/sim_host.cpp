@@ -444,4 +444,44 @@ int32_t SimHost::FontNameToNum(const char* name, int32_t* number) {
 
 int32_t SimHost::GetCurrentPartID() { return currentPart_; }
 
+int32_t SimHost::GetCurrentPage() { return currentPage_; }
+
+int32_t SimHost::CreateStaffCopy(int32_t staff, int32_t* newStaff) {
+  namespace u = records::staff_usage;
+  if (!newStaff || recordsLocked_) return 0;
+  const int32_t slot = document_.slotOfStaff(staff);
+  const Bytes* spec = document_.record({records::staff::kTag, staff, 0, 0});
+  if (slot == 0 || !spec) return 0;
+  int32_t id = 1;
+  for (const auto& [key, bytes] : document_.records())
+    if (key.tag == records::staff::kTag) id = std::max(id, key.key1 + 1);
+  for (const Staff& s : document_.staves()) id = std::max(id, s.id + 1);
+  if (id > INT16_MAX) return 0;
+
+  // The global list from the copied staff's index down.
+  std::vector<Bytes> list;
+  for (int32_t index = 0; index <= u::kMaxIndex; ++index) {
+    const Bytes* usage = document_.record({u::kTag, u::kGlobalSystem, index, 0});
+    if (!usage) break;
+    list.push_back(*usage);
+  }
+  size_t at = 0;
+  while (at < list.size() && u::staff.get(list[at].data()) != staff) ++at;
+  if (at == list.size() || list.size() > size_t(u::kMaxIndex)) return 0;
+  const int32_t position = u::position.get(list[at].data());
+  const int32_t gap = at + 1 < list.size() ? u::position.get(list[at + 1].data()) - position
+                                           : Document::kDefaultStaffDistance;
+  Bytes copy = list[at];
+  u::staff.set(copy.data(), int16_t(id));
+  u::position.set(copy.data(), position + gap);
+  for (size_t i = at + 1; i < list.size(); ++i) u::position.set(list[i].data(), u::position.get(list[i].data()) + gap);
+  list.insert(list.begin() + std::ptrdiff_t(at) + 1, std::move(copy));
+
+  document_.setRecord({records::staff::kTag, id, 0, 0}, Bytes(*spec));
+  for (size_t i = at + 1; i < list.size(); ++i) document_.setRecord({u::kTag, u::kGlobalSystem, int32_t(i), 0}, list[i]);
+  changedDocument();
+  *newStaff = id;
+  return 1;
+}
+
 }  // namespace simhost

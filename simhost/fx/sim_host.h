@@ -113,6 +113,8 @@ class SimHost {
 
   // --- the view: 0 is the score, else the part shown
   void setCurrentPart(int32_t partId) { currentPart_ = partId; }
+  // Page view showing that page (1..), or scroll view (0, the default).
+  void setCurrentPage(int32_t page) { currentPage_ = page < 0 ? 0 : page; }
 
   // --- a document whose records the host will not change: while locked,
   // FX_SaveEData, FX_CreateEData and FX_DeleteEData refuse (answer 0) and the
@@ -204,6 +206,13 @@ class SimHost {
   int32_t FontNumToName(int32_t number, char* name, uint32_t size);
   int32_t FontNameToNum(const char* name, int32_t* number);
   int32_t GetCurrentPartID();
+  // A new staff as a copy of a staff of the score: the next free staff id (at most
+  // 32767), a copy of the 'SOIS' record, and a place right below the staff in the
+  // global staff list (the staves below move down by the gap the staff had to
+  // the next one, or 300 EVPU below the last staff). Refused while records are locked.
+  int32_t CreateStaffCopy(int32_t staff, int32_t* newStaff);
+  // The page shown in page view; 0 in scroll view.
+  int32_t GetCurrentPage();
 
  private:
   // A change made outside any block cannot be undone and ends the history.
@@ -226,6 +235,7 @@ class SimHost {
   uint32_t versionNumber_ = fx::kInterfaceVersion;
   uint32_t callVersion_ = fx::kInterfaceVersion;
   int32_t currentPart_ = 0;
+  int32_t currentPage_ = 0;
   bool recordsLocked_ = false;
   std::set<uint32_t> failingLoads_;
   std::map<uint32_t, std::set<RecordForm>> recordForms_;

@@ -6,6 +6,7 @@
 // change as well, not the entries, not the other records.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -38,6 +39,10 @@ std::string ownerOf(const RecordKey& key) {
   if (key.tag == m::kTag || key.tag == bc::kTag) return "measure " + std::to_string(key.key1);
   if (key.tag == me::kTag) return "expression " + std::to_string(key.key1) + "/" + std::to_string(key.key2);
   if (key.tag == ss::kTag) return "hairpin " + std::to_string(key.key1);
+  if (key.tag == records::staff_usage::kTag) return "staves of system " + std::to_string(key.key1);
+  if (key.tag == records::staff_group::kTag) return "groups of system " + std::to_string(key.key1);
+  if (key.tag == records::staff_system::kTag) return "system " + std::to_string(key.key1);
+  if (key.tag == records::text_block::kTag || key.tag == records::block_text::kTag) return "texts";
   return records::tagToText(key.tag) + " " + std::to_string(key.key1) + "/" + std::to_string(key.key2);
 }
 
@@ -86,6 +91,36 @@ std::string describe(const Document& d, const std::string& owner) {
     return record ? "start " + std::to_string(ss::start.verticalOffset.get(record->data())) + ", end " +
                         std::to_string(ss::end.verticalOffset.get(record->data()))
                   : "(none)";
+  }
+  if (std::sscanf(owner.c_str(), "staves of system %d", &first) == 1) {
+    // Staff ids and positions, top to bottom.
+    std::string text;
+    for (int32_t index = 0; const simhost::Bytes* usage = recordOf(d, records::staff_usage::kTag, first, index); ++index)
+      text += (text.empty() ? "" : " ") + std::to_string(records::staff_usage::staff.get(usage->data())) + "@" +
+              std::to_string(records::staff_usage::position.get(usage->data()));
+    return text;
+  }
+  if (std::sscanf(owner.c_str(), "groups of system %d", &first) == 1) {
+    // Group ids with their first and last staff and bracket kind.
+    std::string text;
+    for (const auto& [key, bytes] : d.records()) {
+      if (key.tag != records::staff_group::kTag || key.key1 != first) continue;
+      namespace g = records::staff_group;
+      text += (text.empty() ? "" : " ") + std::to_string(key.key2) + ":" + std::to_string(g::firstStaff.get(bytes.data())) +
+              "-" + std::to_string(g::lastStaff.get(bytes.data())) + "/" + std::to_string(g::bracketKind.get(bytes.data()));
+    }
+    return text;
+  }
+  if (std::sscanf(owner.c_str(), "system %d", &first) == 1) {
+    const simhost::Bytes* record = recordOf(d, records::staff_system::kTag, first);
+    return record && (records::staff_system::flags.get(record->data()) & records::staff_system::kOptimized) ? "optimized"
+                                                                                                             : "not optimized";
+  }
+  if (owner == "texts") {
+    // How many name and expression texts the document holds.
+    int count = 0;
+    for (const auto& [key, bytes] : d.records()) count += key.tag == records::block_text::kTag ? 1 : 0;
+    return std::to_string(count) + " texts";
   }
   return "(not described)";
 }
@@ -162,6 +197,37 @@ const std::vector<AnswersCase> kCases = {
       {"hairpin 1", "start -178, end -178"},
       {"hairpin 2", "start -178, end -184"},
       {"expression 5/0", "offset -208"}}},
+    // System 2 holds its violas and violoncello 60 lower; systems 3 and 4 have the
+    // same staves and take that list; system 5 shows the woodwinds and stays.
+    {"copy-system-2-to-3-5.json", "orchestra.json", "CopyOpt", "1-40",
+     {{"staves of system 3", "6@0 7@-240 8@-480 9@-720 10@-960 11@-1200 12@-1440 13@-1740 14@-1980"},
+      {"staves of system 4", "6@0 7@-240 8@-480 9@-720 10@-960 11@-1200 12@-1440 13@-1740 14@-1980"},
+      {"groups of system 3", "2:6-7/1 3:8-9/1 4:11-14/1 5:11-12/2"},
+      {"groups of system 4", "2:6-7/1 3:8-9/1 4:11-14/1 5:11-12/2"},
+      // Their groups take name texts of their own; the texts of the groups they had go.
+      {"texts", "40 texts"}}},
+    // 80 % of every distance from the top staff in systems 1 to 4.
+    {"scale-systems-1-4-to-80-percent.json", "orchestra.json", "ScaleStaves", "1-40",
+     {{"staves of system 1", "6@0 7@-192 8@-384 9@-576 10@-768 11@-960 12@-1152 13@-1344 14@-1536"},
+      {"staves of system 2", "6@0 7@-192 8@-384 9@-576 10@-768 11@-960 12@-1152 13@-1392 14@-1584"},
+      {"staves of system 3", "6@0 7@-192 8@-384 9@-576 10@-768 11@-960 12@-1152 13@-1344 14@-1536"},
+      {"staves of system 4", "6@0 7@-192 8@-384 9@-576 10@-768 11@-960 12@-1152 13@-1344 14@-1536"}}},
+    // Pages 2 and 3 face: system 3 (top -300) against system 5 (top -300) and
+    // system 4 against system 6, which is not optimized (the notice says so).
+    {"align-facing-pages.json", "orchestra.json", "ScaleStaves", "1-40",
+     {{"staves of system 3", "6@-1080 7@-1350 8@-1620 9@-1890 10@-2160 11@-2430 12@-2700 13@-2970 14@-3240"}},
+     "At least one system could not be processed because it is not optimized."},
+    // Rebuilt from the score's groups in every optimized system, trimmed to its
+    // staves: systems 1 to 4 show no woodwinds, system 5 all but the oboe. The
+    // groups look as they did; each takes name texts of its own and the texts of
+    // the groups it replaced go.
+    {"update-groups.json", "orchestra.json", "UpdtGrps", "1-40",
+     {{"groups of system 1", "2:6-7/1 3:8-9/1 4:11-14/1 5:11-12/2"},
+      {"groups of system 2", "2:6-7/1 3:8-9/1 4:11-14/1 5:11-12/2"},
+      {"groups of system 3", "2:6-7/1 3:8-9/1 4:11-14/1 5:11-12/2"},
+      {"groups of system 4", "2:6-7/1 3:8-9/1 4:11-14/1 5:11-12/2"},
+      {"groups of system 5", "1:1-5/1 2:6-7/1 3:8-9/1 4:11-14/1 5:11-12/2 6:1-2/1"},
+      {"texts", "40 texts"}}},
 };
 
 void PrintTo(const AnswersCase& c, std::ostream* out) { *out << c.answers << " on " << c.example; }
@@ -195,8 +261,15 @@ TEST_P(ExampleAnswers, ChangeWhatTheyNameInTheSelectionOnly) {
   EXPECT_EQ(before.fonts(), after.fonts());
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleAnswers, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.command); });
+// Named after the command, and the answers file where a command has several.
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleAnswers, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string name = info.param.command;
+  int sameCommand = 0;
+  for (const AnswersCase& c : kCases) sameCommand += std::string(c.command) == name ? 1 : 0;
+  if (sameCommand > 1)
+    for (const char* p = info.param.answers; *p && *p != '.'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
 
 TEST(ExampleAnswers, EveryAnswersFileHasItsCase) {
   std::set<std::string> files, covered;

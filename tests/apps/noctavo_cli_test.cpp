@@ -89,8 +89,9 @@ TEST(NoctavoCli, ShowSummarisesTheSonatina) {
            "  measure 17: time 4/4, key signature none\n",
            "  layer 2: 56 entries (56 notes or chords, 0 rests), 56 notes\n",
            "  layer 3: none\n",
-           "  SOIS  EDTStaffSpec    4\n",
-           "  SOMS  EDTMeasureSpec  20\n",
+           "  SOIS  EDTStaffSpec        4\n",
+           "  SOIu  EDTInstrumentUsage  4\n",
+           "  SOMS  EDTMeasureSpec      20\n",
        })
     EXPECT_THAT(run.out, HasSubstr(line));
 }
@@ -110,6 +111,29 @@ TEST(NoctavoCli, ShowWritesNamesAsUtf8AndUnusualSignaturesPlainly) {
                                  "  measure 2: time 3 beats of 1000 EDU, key signature nonlinear key 16384\n"
                                  "\nEntries:"));
   EXPECT_THAT(run.out, HasSubstr("  layer 1: none\n"));
+}
+
+TEST(NoctavoCli, ShowSystemsListsStavesAndGroupsOfEachSystem) {
+  const std::string orchestra = std::string(NOCTAVO_SOURCE_DIR) + "/examples/orchestra.json";
+  const CliRun run = runNoctavo({"show", orchestra, "--systems"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* line : {
+           "Systems: 10\n",
+           "  system 1: measures 1-4, page 1, top -300, optimized\n"
+           "         0      6  Horn 1\n",
+           "     -1440     12  Violin II\n"
+           "     -1740     13  Viola\n",  // system 2 holds its violas 60 lower
+           "    group 5: staves 11-12, bracket 2, Violins\n",
+           "  system 5: measures 17-20, page 3, top -300, optimized\n"
+           "         0      1  Flute 1\n"
+           "      -270      2  Flute 2\n"
+           "      -540      4  Clarinet\n",  // the oboe is hidden
+           "  system 6: measures 21-24, page 3, top -1650, not optimized\n"
+           "         0      1  Flute 1\n"
+           "      -270      2  Flute 2\n"
+           "      -540      3  Oboe\n",
+       })
+    EXPECT_THAT(run.out, HasSubstr(line));
 }
 
 }  // namespace

@@ -468,5 +468,106 @@ TEST_P(AlignOnImpossibleRecords, EndsCleanlyAndUndoesExactly) {
 INSTANTIATE_TEST_SUITE_P(Rows, AlignOnImpossibleRecords, ::testing::ValuesIn(kAlignRows),
                          [](const ::testing::TestParamInfo<AlignRow>& info) { return std::string(info.param.name); });
 
+// --- the staff-system commands
+
+namespace u = records::staff_usage;
+namespace g = records::staff_group;
+namespace sy = records::staff_system;
+
+// Three staves, six measures in three systems of two measures on two pages; system
+// 1 and 2 optimized, with groups, the score has groups too.
+Document systemsScore() {
+  DocumentBuilder b;
+  b.staff(1, "Flute").staff(2, "Oboe").staff(3, "Horn").measures(6);
+  b.staffPosition(2, -250).staffPosition(3, -500);
+  b.system(1, 1, 3, -200).system(2, 3, 5, -1200).system(3, 5, 7, -200);
+  b.page(1, 1, 3000).page(2, 3, 3000);
+  b.systemStaff(1, 1, 0).systemStaff(1, 3, -300).systemStaff(2, 1, 0).systemStaff(2, 2, -250).systemStaff(2, 3, -550);
+  b.group(0, 1, 1, 2, "Winds").group(0, 2, 2, 3, "").group(1, 1, 1, 1, "Winds").group(2, 4, 1, 2, "Winds");
+  b.voice(2, 1).note(simhost::kWhole, 0);
+  return b.build();
+}
+
+RecordKey usageKey(int32_t system, int32_t index) { return {u::kTag, system, index, 0}; }
+RecordKey groupKey(int32_t system, int32_t id) { return {g::kTag, system, id, 0}; }
+RecordKey systemKey(int32_t system) { return {sy::kTag, system, 0, 0}; }
+
+struct StaffSystemRow {
+  const char* name;
+  Plant plant;
+};
+
+void PrintTo(const StaffSystemRow& row, std::ostream* out) { *out << row.name; }
+
+const StaffSystemRow kStaffSystemRows[] = {
+    {"GapInASystemList", [](Document& d) { d.eraseRecord(usageKey(2, 1)); }},
+    {"StaffListedTwice", [](Document& d) { setField(d, usageKey(2, 2), u::staff, 1); }},
+    {"UnknownStaffInASystemList", [](Document& d) { setField(d, usageKey(2, 1), u::staff, 77); }},
+    {"StaffIdZeroInTheGlobalList", [](Document& d) { setField(d, usageKey(0, 1), u::staff, 0); }},
+    {"PositionsAtTheLimits",
+     [](Document& d) {
+       setField(d, usageKey(1, 0), u::position, INT32_MAX);
+       setField(d, usageKey(1, 1), u::position, INT32_MIN);
+     }},
+    {"TruncatedStaffUsage", [](Document& d) { truncate(d, usageKey(2, 1), 5); }},
+    {"GroupEndingAboveItsStart",
+     [](Document& d) {
+       setField(d, groupKey(0, 1), g::firstStaff, 3);
+       setField(d, groupKey(0, 1), g::lastStaff, 1);
+     }},
+    {"GroupOfUnknownStaves", [](Document& d) { setField(d, groupKey(0, 2), g::lastStaff, 99); }},
+    {"GroupNamingAMissingText", [](Document& d) { setField(d, groupKey(0, 1), g::fullNameText, 4000); }},
+    {"GroupNamingANegativeText", [](Document& d) { setField(d, groupKey(2, 4), g::shortNameText, -5); }},
+    {"TruncatedGroup", [](Document& d) { truncate(d, groupKey(0, 1), 3); }},
+    {"SystemEndingBeforeItStarts", [](Document& d) { setField(d, systemKey(2), sy::endMeasure, 1); }},
+    {"SystemBeyondTheMeasures", [](Document& d) { setField(d, systemKey(3), sy::endMeasure, 32767); }},
+    {"TruncatedSystem", [](Document& d) { truncate(d, systemKey(2), 4); }},
+    {"PageNamingNoSystem", [](Document& d) { setField(d, {records::page::kTag, 2, 0, 0}, records::page::firstSystem, 40); }},
+    {"PageOfNoHeight", [](Document& d) { setField(d, {records::page::kTag, 2, 0, 0}, records::page::height, 0); }},
+    {"PagesOutOfOrder", [](Document& d) { setField(d, {records::page::kTag, 2, 0, 0}, records::page::firstSystem, 1); }},
+    {"StaffNameTextMissing",
+     [](Document& d) {
+       const int32_t text = records::staff::fullNameText.get(storedRecord(d, {records::staff::kTag, 1, 0, 0}).data());
+       d.eraseRecord({records::block_text::kTag, text, 0, 0});
+     }},
+};
+
+struct StaffSystemRun {
+  int32_t code;
+  std::vector<UserAction> dialog;
+};
+
+const StaffSystemRun kStaffSystemRuns[] = {
+    {116, {UserAction::type("Option0", "0"), UserAction::check("Option3", false), UserAction::check("Option4", true)}},
+    {116, {UserAction::type("Option0", "2"), UserAction::type("Option1", "1"), UserAction::check("Option3", false)}},
+    {114, {UserAction::selectTab("PageControl1", 0)}},
+    {114, {UserAction::selectTab("PageControl1", 1), UserAction::check("Option7", true), UserAction::type("Option8", "150")}},
+    {114, {UserAction::selectTab("PageControl1", 1)}},
+    {143, {}},
+    {143, {UserAction::check("Option1", false), UserAction::check("Option2", false), UserAction::check("Option3", true),
+           UserAction::check("Option5", true), UserAction::check("Option8", true)}},
+};
+
+class StaffSystemsOnImpossibleRecords : public ::testing::TestWithParam<StaffSystemRow> {};
+
+TEST_P(StaffSystemsOnImpossibleRecords, EndsCleanlyAndUndoesExactly) {
+  for (const StaffSystemRun& run : kStaffSystemRuns) {
+    SCOPED_TRACE("command " + std::to_string(run.code));
+    Document planted = systemsScore();
+    GetParam().plant(planted);
+    MenuSession finale(2009, planted);
+    const Document before = finale.document();
+    finale.answerOptionsDialog(run.dialog);
+    // Any question is answered Yes, any message confirmed.
+    for (int i = 0; i < 4; ++i) finale.finale.ui().answer("MsgDlg", {UserAction::close(6)});
+    // Every staff the score still shows.
+    finale.choose(run.code, region(1, 1, int16_t(finale.document().staves().size()), 6), false);
+    expectCleanEnd(finale, before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StaffSystemsOnImpossibleRecords, ::testing::ValuesIn(kStaffSystemRows),
+                         [](const ::testing::TestParamInfo<StaffSystemRow>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace menu_test

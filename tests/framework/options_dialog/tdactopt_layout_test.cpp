@@ -3,6 +3,8 @@
 // overlapping, everything inside its sheet), separators, rows, lists and buttons.
 #include <gtest/gtest.h>
 
+#include "framework/options/descriptor_blocks.h"
+#include "framework/options/option_controls.h"
 #include "framework/options/side_tables.h"
 #include "tests/framework/options_dialog/dialog_fixture.h"
 
@@ -99,7 +101,9 @@ TEST_F(DialogLayoutTest, EveryDescribedDialogKeepsTheLayoutRules) {
         forms::Label* label = dialog->optionLabel(i);
         ASSERT_NE(control, nullptr) << what << " option " << i;
         bySheet[dialog->optionSheet(i)].push_back(control);
-        if (label && label->visible()) {
+        // A list stands in a column of its own with its label above it.
+        const bool list = options::controlKind(options::descriptorBlock(variant)[size_t(i)]) == options::ControlKind::List;
+        if (label && label->visible() && !list) {
           bySheet[dialog->optionSheet(i)].push_back(label);
           EXPECT_EQ(label->right(), edge) << what << ": labels stand right-aligned on one edge, " << where(*label);
           EXPECT_EQ(control->left(), label->right() + 5) << what << ": 5 pixels between label and control";

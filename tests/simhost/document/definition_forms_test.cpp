@@ -222,11 +222,14 @@ TEST_P(DefinitionForms, UndoPutsBothFormsAndTheTextBlockBack) {
 TEST(HostDefinitionForms, AHostBefore2004KeepsOnlyWhatWasWritten) {
   PluginOnHost p;
   p.host.setVersionNumber(older::kVersion);
+  // Staff names may already live in text blocks; the definition must add none.
+  const Document before = p.host.document();
   const Bytes bytes = olderBytes({0, 12, 0, 0, 0, 0, 0, "Largo"});
   ASSERT_EQ(p.fx.SaveEData(kDefinition, 1, 0, 0, bytes.data(), uint32_t(bytes.size()), older::kVersion), 1);
   EXPECT_TRUE(p.host.document().record({kDefinition, 1, 0, 0}));
   EXPECT_FALSE(p.host.document().record({kNewerDefinitionTag, 1, 0, 0}));
-  EXPECT_FALSE(p.host.document().record({kBlockText, 1, 0, 0}));
+  for (const auto& [key, stored] : p.host.document().records())
+    if (key.tag == kBlockText) EXPECT_TRUE(before.record(key) && *before.record(key) == stored) << key.key1;
 }
 
 }  // namespace

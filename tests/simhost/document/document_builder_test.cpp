@@ -199,7 +199,9 @@ TEST(DocumentBuilder, RefusesLayoutAndDynamicsItCannotPlace) {
   EXPECT_THROW(b.expressionDefinition(1, "p", 0, 0), std::invalid_argument) << "no size";
   EXPECT_THROW(b.expressionDefinition(1, std::string(988, 'x'), 0, 12), std::invalid_argument)
       << "longer than the host reads a definition";
-  EXPECT_TRUE(b.build().records().size() == 3u) << "nothing was added: one staff and two measure records";
+  // One staff (its record, its place in the global list, its name text's header and
+  // text) and two measure records.
+  EXPECT_TRUE(b.build().records().size() == 6u) << "nothing was added";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ constexpr Example kExamples[] = {
     {"sonatina.json", &simhost::exampleSonatina},
     {"dynamics.json", &simhost::exampleDynamics},
     {"sonatina-charted.json", &simhost::exampleSonatinaCharted},
+    {"orchestra.json", &simhost::exampleOrchestra},
 };
 
 std::filesystem::path examplePath(const Example& example) {

@@ -389,6 +389,8 @@ TEST(DocumentFile, LoadingRegistersTheEntryNumbersInUse) {
   EXPECT_EQ(document.newEntryNumber(), 42);
 }
 
+// The staff's place in the global staff list and its name text are written as
+// the records they are.
 TEST(DocumentFile, HandWrittenFileSavesInCanonicalForm) {
   TempFolder folder;
   const auto file = folder.write("hand.json", documentText({.staves = R"([{"name": "Fl\u00f6te", "id": 1}])",
@@ -403,7 +405,11 @@ TEST(DocumentFile, HandWrittenFileSavesInCanonicalForm) {
   ],
   "measureCount": 1,
   "records": [
-    {"tag": "SOMS", "key1": 1, "key2": 0, "inci": 0, "fields": {"width": 0, "beats": 4, "beatDuration": 1024, "keySignature": 0, "positioning": 0, "flags": 0}}
+    {"tag": "SOIS", "key1": 1, "key2": 0, "inci": 0, "fields": {"clef": 0, "flags": 0, "notation": 0, "percussionMap": 0, "fullNameText": 1, "shortNameText": 0, "lineMask": 0}},
+    {"tag": "SOIu", "key1": 0, "key2": 0, "inci": 0, "fields": {"staff": 1, "word2": 0, "word4": 0, "word6": 0, "position": 0, "word12": 0, "word14": 0, "word16": 0, "word18": 0, "word20": 0, "word22": 0}},
+    {"tag": "SOMS", "key1": 1, "key2": 0, "inci": 0, "fields": {"width": 0, "beats": 4, "beatDuration": 1024, "keySignature": 0, "positioning": 0, "flags": 0}},
+    {"tag": "SOTX", "key1": 1, "key2": 0, "inci": 0, "fields": {}},
+    {"tag": "txbl", "key1": 1, "key2": 0, "inci": 0, "size": 6, "fields": {}, "otherBytes": {"0": "466cf67465"}}
   ],
   "frames": [
     {"staff": 1, "measure": 1, "layer": 1, "entries": [
