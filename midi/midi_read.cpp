@@ -137,11 +137,13 @@ LEventRec TMidiRead::stateRecord(int track) const {
   record.ticksPerBeat = ticksPerBeat_;
   record.ticksPerMeasure = ticksPerMeasure_;
   record.track = track;
+  record.sequence = nextSequence_;
   return record;
 }
 
 void TMidiRead::openRecordAt(int track) {
   open_ = stateRecord(track);
+  ++nextSequence_;
   openTime_ = time_;
 }
 

@@ -50,11 +50,16 @@ struct LEventRec {
   std::vector<TimedText> texts;  // in file order, at most one of each kind
   std::optional<SmpteOffset> smpteOffset;
   int track = 1;                 // 1-based track the record came from
+  std::int64_t sequence = 0;     // order in which the reader opened its records (file order per track)
   bool synthetic = false;        // made for the first measure or the one after the last asked for
 
   // The text of one kind held here, if any.
   const std::string* text(MetaText kind) const;
 };
+
+// Larger files are not read at all: marker files are small, and the cap keeps a
+// wrong file name from filling memory.
+inline constexpr std::size_t kMaxMidiFileBytes = std::size_t{64} << 20;
 
 struct MidiReadRange {
   std::int64_t firstMeasure = 1;
@@ -167,6 +172,7 @@ class TMidiRead {
   std::uint8_t lastData_ = 0;
 
   std::optional<LEventRec> open_;
+  std::int64_t nextSequence_ = 0;
   std::int64_t openTime_ = 0;  // file time of the open record (a shifted record keeps it)
 
   LEventRec initialText_;

@@ -27,5 +27,6 @@ int runShow(std::span<const std::string> arguments, std::ostream& out, std::ostr
 int runMenu(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
 int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
 int runDialog(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+int runMarkers(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace noctavo::cli

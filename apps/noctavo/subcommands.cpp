@@ -10,6 +10,8 @@ constexpr Subcommand kSubcommands[] = {
      "Starts the plug-in in the replacement Finale and prints its product menu.", runMenu},
     {"run", "DOC --command CAPTION|CODE [--select M1-M2[,S1-S2]] [--shift] [--lang L] [--finale-version N] [-o OUT]",
      "Runs one product menu command on a document and saves the result.", runRun},
+    {"markers", "FILE.mid [--json]",
+     "Lists the text, marker and cue-point events of a MIDI file with their measure and offset.", runMarkers},
 };
 }  // namespace
 
