@@ -60,7 +60,7 @@ void alignPassageOfStaff(AlignRun& run, const TSmartShapes& shapes, const StaffI
   collectSmartShapes(run, shapes, staff, first, last, smartShapes);
   collectNoteExpressions(run, staff, first, last, noteAttached);
   collectMeasureExpressions(run, staff.staff, first, last, measureAttached);
-  const AlignmentCounts counts = alignPassage(noteAttached, measureAttached, smartShapes, run.options, staff.topLineStep);
+  const AlignmentCounts counts = alignPassage(noteAttached, measureAttached, smartShapes, run.options, defaultBelowHeight(staff));
   run.result.smartShapesAligned += counts.smartShapes;
   run.result.expressionsAligned += counts.expressions;
   run.result.followersMoved += counts.followers;

@@ -13,15 +13,15 @@ namespace {
 bool collisionAvoidance(const AlignOptions& o) { return o.avoidCollisions && o.alignSeparately; }
 
 // Writes one list; returns how many objects were written.
-int32_t alignList(TExpressions& list, const Extents& combined, const AlignOptions& options, int32_t topLineStep) {
-  const int32_t lowest = defaultBelowHeight(topLineStep);
+int32_t alignList(TExpressions& list, const Extents& combined, const AlignOptions& options, int32_t defaultBelow) {
+  const int32_t lowest = defaultBelow;
   int32_t written = 0;
   for (TExpression* object : list.items()) {
     object->movement = 0;
     if (object->follower) continue;
     if (!(object->above ? options.alignAbove : options.alignBelow)) continue;
 
-    int32_t target = targetHeight(combined.side(object->above), object->above, options, topLineStep,
+    int32_t target = targetHeight(combined.side(object->above), object->above, options, defaultBelow,
                                   object->absoluteHeight());
     if (collisionAvoidance(options))
       target = object->above ? std::max(target, kClearAboveHeight) : std::min(target, lowest);
@@ -98,10 +98,10 @@ Extents combineExtents(const TExpressions& noteAttached, const TExpressions& mea
   return combined;
 }
 
-int32_t targetHeight(const SideExtents& side, bool above, const AlignOptions& options, int32_t topLineStep,
+int32_t targetHeight(const SideExtents& side, bool above, const AlignOptions& options, int32_t defaultBelow,
                      int32_t current) {
   const int32_t move = options.moveVertically;
-  if (options.align == AlignMode::ToValue) return move + defaultBelowHeight(topLineStep);
+  if (options.align == AlignMode::ToValue) return move + defaultBelow;
   // Nothing to align with: the object stays where it is.
   if (side.empty()) return current;
   switch (options.align) {
@@ -114,13 +114,13 @@ int32_t targetHeight(const SideExtents& side, bool above, const AlignOptions& op
 }
 
 AlignmentCounts alignPassage(TExpressions& noteAttached, TExpressions& measureAttached, TExpressions& smartShapes,
-                             const AlignOptions& options, int32_t topLineStep) {
+                             const AlignOptions& options, int32_t defaultBelow) {
   const Extents combined = combineExtents(noteAttached, measureAttached, smartShapes, options);
   const bool shapesAligned = options.hairpins || options.customSmartShapes;
   AlignmentCounts counts;
-  if (shapesAligned) counts.smartShapes = alignList(smartShapes, combined, options, topLineStep);
-  counts.expressions += alignList(noteAttached, combined, options, topLineStep);
-  counts.expressions += alignList(measureAttached, combined, options, topLineStep);
+  if (shapesAligned) counts.smartShapes = alignList(smartShapes, combined, options, defaultBelow);
+  counts.expressions += alignList(noteAttached, combined, options, defaultBelow);
+  counts.expressions += alignList(measureAttached, combined, options, defaultBelow);
 
   if (options.adjustOtherExpressions && !options.straightenSmartShapesOnly) {
     const std::array<const TExpressions*, 3> candidates = {&noteAttached, &measureAttached,

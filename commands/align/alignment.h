@@ -17,8 +17,9 @@ Extents combineExtents(const TExpressions& noteAttached, const TExpressions& mea
 
 // The height an object on one side is moved to (before collision avoidance).
 // `current` is the object's own absolute height, kept when the combined side is
-// empty and the mode takes its target from there.
-int32_t targetHeight(const SideExtents& side, bool above, const AlignOptions& options, int32_t topLineStep,
+// empty and the mode takes its target from there. `defaultBelow` is the staff's
+// default height below it, D (defaultBelowHeight).
+int32_t targetHeight(const SideExtents& side, bool above, const AlignOptions& options, int32_t defaultBelow,
                      int32_t current);
 
 struct AlignmentCounts {
@@ -29,8 +30,9 @@ struct AlignmentCounts {
 
 // Aligns the passage: smart shapes (when hairpins or custom shapes are chosen),
 // then note-attached and measure-attached expressions, then the followers.
-// `options` must already have "align above/below separately" settled for the run.
+// `options` must already have "align above/below separately" settled for the run;
+// `defaultBelow` is the staff's D.
 AlignmentCounts alignPassage(TExpressions& noteAttached, TExpressions& measureAttached, TExpressions& smartShapes,
-                             const AlignOptions& options, int32_t topLineStep);
+                             const AlignOptions& options, int32_t defaultBelow);
 
 }  // namespace commands::align

@@ -6,11 +6,11 @@
 
 namespace commands::align {
 
-namespace {
-
-constexpr int32_t kRestSteps = -4;  // the middle line of a five-line staff
-
-}  // namespace
+void setLines(StaffInfo& staff, bool customLines, uint32_t lineMask) {
+  staff.topLineStep = topLineStep(customLines, lineMask);
+  staff.middleLineStep = middleLineStep(customLines, lineMask);
+  staff.bottomLineSpace = bottomLineSpace(customLines, lineMask);
+}
 
 std::optional<StaffInfo> loadStaffInfo(host::compat::RecordAccess& records, int32_t staff) {
   namespace s = records::staff;
@@ -24,7 +24,7 @@ std::optional<StaffInfo> loadStaffInfo(host::compat::RecordAccess& records, int3
   info.usesPercussionMap = s::percussionMap.get(bytes) != 0;
   info.percussionNotation = (notation & s::kPercussionNotation) != 0;
   info.hidden = (notation & s::kHidden) != 0;
-  info.topLineStep = topLineStep((notation & s::kCustomLines) != 0, s::lineMask.get(bytes));
+  setLines(info, (notation & s::kCustomLines) != 0, s::lineMask.get(bytes));
   return info;
 }
 
@@ -34,7 +34,7 @@ int32_t entryReferenceHeight(const uint8_t* entry, bool lowest, int32_t key, con
   namespace n = records::exnote;
   const bool isNote = (e::flags.get(entry) & e::kIsNote) != 0;
   const int count = std::min<int>(e::noteCount.get(entry), e::kMaxNotes);
-  if (!isNote || count == 0) return kEvpuPerStep * staff.topLineStep + kEvpuPerStep * kRestSteps;
+  if (!isNote || count == 0) return kEvpuPerStep * staff.middleLineStep;
 
   auto stepOf = [&](int i) { return int32_t(n::displacement.get(entry + e::noteOffset(i))); };
   int32_t chosen = stepOf(0);

@@ -77,6 +77,12 @@ void BeatChart::removeMarked(const std::vector<char>& marks) {
   slots_.resize(kept);
 }
 
+int currentElementCount(const BeatChart& chart) {
+  for (int i = 2; i <= chart.count(); ++i)
+    if (chart.element(i).time == 0) return i - 1;
+  return chart.count();
+}
+
 ChartLoad loadBeatChart(RecordStore& store, int32_t measure, BeatChart& chart) {
   chart.clear();
   RecordBytes bytes{};

@@ -64,6 +64,11 @@ class BeatChart {
   int storedCount_ = 0;
 };
 
+// How many leading elements make up the chart as the host reads it: an element
+// after the first whose time is 0 is left over from an earlier layout and ends
+// the chart.
+int currentElementCount(const BeatChart& chart);
+
 enum class ChartLoad {
   Loaded,
   Missing,  // the host returned no header

@@ -80,6 +80,20 @@ ChartState stateOf(ChartLoad load) {
   return ChartState::Missing;
 }
 
+// Elements after the current ones (an element after the first at time 0 and
+// everything behind it) are left over from an earlier layout. The command works
+// on the current elements, the last of which ends at the barline. Removing
+// extraneous elements deletes the leftovers with its save; every other command
+// leaves their records as they are.
+void splitOffLeftovers(const SpacingOptions& options, ChartWork& work) {
+  BeatChart& chart = work.chart;
+  const int current = currentElementCount(chart);
+  if (current == chart.count()) return;
+  chart.truncate(current);
+  work.closeAtBarline();
+  if (!std::holds_alternative<RemExBCElsOptions>(options)) chart.setStoredCount(current);
+}
+
 bool saveMeasureRecord(RecordStore& store, int32_t measure, std::span<const uint8_t> record) {
   return store.save(measure_record::kTag, measure, 0, record);
 }
@@ -98,8 +112,10 @@ StepResult runSpacingStep(const SpacingOptions& options, int32_t measure, std::s
       const ChartLoad load = loadBeatChart(store, measure, work.chart);
       result.chart = stateOf(load);
       if (load != ChartLoad::Loaded) break;
-      if (depth == 0) run.lists.reset(work.count());
       run.loaded = work.chart;
+      splitOffLeftovers(options, work);
+      if (!std::holds_alternative<RemExBCElsOptions>(options)) run.loaded = work.chart;
+      if (depth == 0) run.lists.reset(work.count());
       const int32_t widthLoaded = work.measureWidth;
       ++result.passes;
 
@@ -168,9 +184,11 @@ StepResult beatChartStep(int32_t variant, std::span<const int32_t> optionNumbers
   return result;
 }
 
-RefreshOutcome settleBeatChartRefresh(int32_t request, int32_t versionYear, int32_t refreshOptionValue) {
+RefreshOutcome settleBeatChartRefresh(int32_t request, int32_t versionYear,
+                                      std::optional<int32_t> refreshOptionValue) {
   if (request != 1 || versionYear >= 2001) return {};
-  return RefreshOutcome{refreshOptionValue, refreshOptionValue == 0};
+  if (!refreshOptionValue) return RefreshOutcome{request, false};
+  return RefreshOutcome{*refreshOptionValue, *refreshOptionValue == 0};
 }
 
 }  // namespace commands::spacing

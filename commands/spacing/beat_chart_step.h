@@ -5,6 +5,7 @@
 // while the command asks for it, at most 11 passes) and writes the measure record
 // back; for Reset it repairs two measure-record bits.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -71,11 +72,13 @@ StepResult beatChartStep(int32_t variant, std::span<const int32_t> optionNumbers
 // What the kernel does with the refresh request after a successful run: it
 // survives only when exactly one measure was modified on a host before 2001, and
 // then becomes the value of the command's refresh option (refreshOptionIndex);
-// with that option off the kernel shows numbered message 9 instead.
+// with that option off the kernel shows numbered message 9 instead. A command
+// without a refresh option (no value) keeps the request and shows no warning.
 struct RefreshOutcome {
   int32_t request = 0;
   bool showRefreshWarning = false;
 };
-RefreshOutcome settleBeatChartRefresh(int32_t request, int32_t versionYear, int32_t refreshOptionValue);
+RefreshOutcome settleBeatChartRefresh(int32_t request, int32_t versionYear,
+                                      std::optional<int32_t> refreshOptionValue);
 
 }  // namespace commands::spacing

@@ -61,8 +61,11 @@ void compressTowardsStart(ChartWork& work, int32_t percent) {
   const int n = chart.count();
   for (int i = 2; i <= n; ++i) work.placeElement(i, int64_t(chart.element(i).position) * (100 - percent) / 100);
   if (n >= 1 && int64_t(chart.element(n).end) < int64_t(chart.element(n).position) + 40) {
+    const int32_t barlineBefore = chart.header.totalWidth;
     chart.element(n).end = saturate32(int64_t(chart.element(n).position) + 40);
     chart.header.totalWidth = chart.element(n).end;
+    // The measure widens with its barline, as every other spacing edit keeps them in step.
+    work.measureWidth = saturate32(int64_t(work.measureWidth) + chart.header.totalWidth - barlineBefore);
   }
 }
 
@@ -75,7 +78,8 @@ void addSpace(ChartWork& work, const MakeLongerOptions& options, const Selection
     const int64_t lowest = n >= 1 ? chart.element(n).position : 0;
     if (amount < 0) amount = std::max(amount, std::min<int64_t>(0, lowest - chart.header.totalWidth));
     chart.header.totalWidth = saturate32(chart.header.totalWidth + amount);
-    chart.header.minimumWidth = saturate32(chart.header.minimumWidth + amount);
+    // A lowest barline position below the measure start means nothing: it stops at 0.
+    chart.header.minimumWidth = saturate32(std::max<int64_t>(0, int64_t(chart.header.minimumWidth) + amount));
     work.closeAtBarline();
   } else {
     // Space goes in front of element k: the first one, or the first one at or

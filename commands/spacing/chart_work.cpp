@@ -36,8 +36,6 @@ void ChartWork::layOut(int64_t freeSpace, int64_t available) {
   fitted_.assign(static_cast<size_t>(count()) + 2, 0);
   int64_t spread = 0;  // running sum of the free space handed out so far
   for (int i = 1; i <= count() + 1; ++i) {
-    // A later element at time 0 is left over from an earlier layout: the chart ends before it.
-    if (i > 1 && i <= count() && chart.element(i).time == 0) chart.truncate(i - 1);
     const int k = i - 1;
     int64_t share = total > 0 ? freeSpace * duration(k) / total : 0;
     if (spread + share > available) share = available - spread;
@@ -45,7 +43,6 @@ void ChartWork::layOut(int64_t freeSpace, int64_t available) {
     spread += share;
     fitted_[static_cast<size_t>(i)] = fitted_[static_cast<size_t>(k)] + width(k) + share;
   }
-  fitted_.resize(static_cast<size_t>(count()) + 2);
 }
 
 bool ChartWork::fit() {

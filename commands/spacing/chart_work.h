@@ -40,8 +40,9 @@ class ChartWork {
   // Lays the elements out inside the measure width: the free space (width minus
   // the allowance minus the chart's total width) is spread by duration, never
   // below an element's minimum step, with the largest free space (down to 0) at
-  // which the barline fits. An element after the first with time 0 ends the
-  // chart. True when it fits; otherwise the layout without free space is kept.
+  // which the barline fits. True when it fits; otherwise the layout without free
+  // space is kept. The chart holds only its current elements (see
+  // currentElementCount): leftovers are split off before a command works on it.
   bool fit();
 
   // Moves elements from..n (and the barline) by amount, with the measure width and,

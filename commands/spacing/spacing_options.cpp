@@ -26,6 +26,12 @@ std::optional<SpacingOptions> spacingOptionsFor(int32_t variant, std::span<const
 
 ResetOptions resetOptionsFrom(std::span<const int32_t> v) { return ResetOptions{flag(v, 2), flag(v, 3), flag(v, 4)}; }
 
-int refreshOptionIndex(int32_t variant) { return variant == kLeadingWhite ? 4 : 1; }
+int refreshOptionIndex(int32_t variant) {
+  switch (variant) {
+    case kLeadingWhite: return 4;
+    case kReduceDist: return kNoRefreshOption;
+    default: return 1;
+  }
+}
 
 }  // namespace commands::spacing

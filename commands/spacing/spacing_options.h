@@ -95,7 +95,10 @@ std::optional<SpacingOptions> spacingOptionsFor(int32_t variant, std::span<const
 ResetOptions resetOptionsFrom(std::span<const int32_t> optionNumbers);
 
 // The option the kernel consults after the run for the beat-chart refresh
-// (the "Enforce beat chart refresh?" option of the spacing commands).
+// (the "Enforce beat chart refresh?" option of the spacing commands), or
+// kNoRefreshOption for a command without one: 106's option 1 is "Clear Minimum
+// Positions", so Proportionality always refreshes and never warns.
+inline constexpr int kNoRefreshOption = -1;
 int refreshOptionIndex(int32_t variant);
 
 }  // namespace commands::spacing

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "commands/spacing/beat_chart_step.h"
 #include "commands/spacing/host_record_store.h"
@@ -55,8 +56,10 @@ std::unique_ptr<kernel::MeasureStep> makeBeatChartStep(kernel::TMiscKernel& k) {
 }
 
 kernel::RefreshDecision settleRefresh(const kernel::TMiscKernel& k, int32_t request) {
-  const RefreshOutcome settled =
-      settleBeatChartRefresh(request, k.versionYear(), k.option(refreshOptionIndex(k.variant())));
+  const int refreshIndex = refreshOptionIndex(k.variant());
+  const std::optional<int32_t> refreshOption =
+      refreshIndex == kNoRefreshOption ? std::nullopt : std::optional<int32_t>(k.option(refreshIndex));
+  const RefreshOutcome settled = settleBeatChartRefresh(request, k.versionYear(), refreshOption);
   return {settled.request, settled.showRefreshWarning ? kRefreshWarningMessage : 0};
 }
 

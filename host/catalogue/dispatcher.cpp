@@ -91,10 +91,9 @@ int32_t Dispatcher::runKernel(const CommandRequest& request) {
   }
   const KernelOutcome outcome = (*runner)(request);
   if (outcome.runResult == kKernelHandedToPalette) return 0;
-  if (outcome.beatChartRefresh) {
+  // The refresh only redraws what the command did: the command's result stands.
+  if (outcome.beatChartRefresh)
     for (int32_t command : beatChartRefreshCommands(state_.hostVersion().year)) hostCommands_.postCommand(command);
-    return 0;
-  }
   return outcome.runResult;
 }
 

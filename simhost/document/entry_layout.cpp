@@ -26,7 +26,6 @@ constexpr int32_t kNoteheadHalfHeight = 12;  // a notehead is one space high
 constexpr int32_t kStemLength = 84;          // 3.5 spaces beyond the outermost note
 constexpr int32_t kRestWidth = 24;
 constexpr int32_t kRestHalfHeight = 24;      // a rest spans two spaces around the middle line
-constexpr int32_t kMiddleLineSteps = -4;     // below the top line of a five-line staff
 // Without a beat chart the entries are spread over the measure width less a space at each end.
 constexpr int32_t kLeadingSpace = 24;
 constexpr int32_t kTrailingSpace = 24;
@@ -94,7 +93,7 @@ const uint8_t* findEntry(const Document& document, int32_t entryNumber, int32_t 
 
 struct StaffGeometry {
   int16_t clef = 0;
-  int32_t topLineStep = 0;
+  int32_t middleLineStep = -4;  // the middle of the staff: a rest sits there, stems turn there
   bool hidden = false;
 };
 
@@ -105,8 +104,8 @@ StaffGeometry staffGeometry(const Document& document, int32_t staffId) {
   const uint16_t notation = st::notation.get(record->data());
   geometry.clef = st::clef.get(record->data());
   geometry.hidden = (notation & st::kHidden) != 0;
-  geometry.topLineStep =
-      records::topLineStep((notation & st::kCustomLines) != 0, st::lineMask.get(record->data()));
+  geometry.middleLineStep =
+      records::middleLineStep((notation & st::kCustomLines) != 0, st::lineMask.get(record->data()));
   return geometry;
 }
 
@@ -185,7 +184,7 @@ std::optional<EntryLayout> layoutEntry(const Document& document, int32_t entryNu
   EntryLayout layout;
   layout.noteCount = ex::noteCount.get(entry);
   const int32_t x = horizontalPositionOf(document, measure, ex::position.get(entry)) + ex::horizontalOffset.get(entry);
-  const int32_t middleLine = kEvpuPerStep * (staff.topLineStep + kMiddleLineSteps);
+  const int32_t middleLine = kEvpuPerStep * staff.middleLineStep;
   const bool isNote = (ex::flags.get(entry) & ex::kIsNote) != 0 && layout.noteCount > 0;
   if (isNote)
     layOutNotes(layout, entry, x, middleLine, measureKeySignature(document, measure).value_or(0), staff);

@@ -121,6 +121,37 @@ TEST(RunKernelInProcess, HostUndoOfTheCommandsBlockRestoresTheDocument) {
   EXPECT_TRUE(finale.host().document() == before);
 }
 
+// On Finale 2000 a spacing command that changed one measure has the host redraw
+// its beat charts when its refresh option is on; the run still succeeded, and the
+// exit status says so. Proportionality's option 1 is "Clear Minimum Positions",
+// not a refresh option. Measure 2 gets a quarter squeezed to 20 EVPU before a
+// quarter and a half, which Proportionality widens.
+TEST_F(RunKernelCli, ASpacingCommandThatHadTheHostRefreshItsChartsExitsWithSuccess) {
+  simhost::Document score = kernel_test::chartedScore(4);
+  const int16_t positions[] = {20, 40, 100};
+  for (int32_t i = 0; i < 3; ++i) {
+    const simhost::RecordKey key{bc::kTag, 2, i + 1, 0};
+    simhost::Bytes element = *score.record(key);
+    bc::element::time.set(element.data(), i * 1024);
+    bc::element::position.set(element.data(), positions[i]);
+    bc::element::end.set(element.data(), i < 2 ? positions[i + 1] : int16_t(200));
+    bc::element::minimumPosition.set(element.data(), 0);
+    score.setRecord(key, element);
+  }
+  score.eraseRecord({bc::kTag, 2, 4, 0});
+  simhost::saveDocument(score, input);
+  const auto answers = folder.write("answers.json", R"({"dialogs": [
+      {"match": "DActOpt", "actions": [{"check": "Option1", "checked": true}, {"click": "OKBtn"}]}]})");
+  for (const char* command : {"Expand", "106"}) {
+    SCOPED_TRACE(command);
+    const CliRun run = runNoctavo({"run", input.string(), "--command", command, "--select", "2-2", "--answers",
+                                   answers.string(), "--finale-version", "2000", "-o", output.string()});
+    EXPECT_EQ(run.status, 0) << run.err << run.out;
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("Enforce beat chart refresh")));
+    EXPECT_NE(kernel_test::chartOf(simhost::loadDocument(output), 2), kernel_test::chartOf(score, 2));
+  }
+}
+
 TEST(RunKernelInProcess, MessagesAreShownByTheMessageRoutines) {
   struct Case {
     int32_t code;

@@ -230,5 +230,43 @@ INSTANTIATE_TEST_SUITE_P(Commands, AlignWithNothingSelected,
                            return std::string(info.param.aligned ? "Yes" : "No");
                          });
 
+// Two staves with custom lines on Finale 2003: one line on the usual middle line
+// (mask 0b100) and three lines around it (0b1110), each with a p on a rest and
+// an f on G4 (at -72 from the usual top line, whatever lines are drawn). "Set to
+// value" puts every dynamic 60 EVPU under the staff's own bottom line: -108 under
+// the single line at -48, -132 under the three lines' bottom line at -72. A rest
+// sits on the middle of the staff, -48 for both, so p hangs -60 (-84) from it;
+// f hangs -36 (-60) from G4.
+TEST(AlignFromTheMenuOnCustomLines, SetValueIsMeasuredFromTheStaffsOwnLines) {
+  constexpr int32_t year = 2003;
+  constexpr int32_t kOneLine = 1, kThreeLines = 2;
+  DocumentBuilder b;
+  b.staff(kOneLine, "Bass drum").staff(kThreeLines, "Toms").measures(1);
+  b.document().setFont(kMaestro, "Maestro");
+  addTextExpressionDefinition(b.document(), year, kP, "p", kMaestro);
+  addTextExpressionDefinition(b.document(), year, kF, "f", kMaestro);
+  for (int32_t staff : {kOneLine, kThreeLines})
+    b.voice(staff, 1).rest(kQuarter).expression(kP, -14, -100).note(kQuarter, kG4).expression(kF, -14, -90).rest(kHalf);
+  Document score = b.build();
+  namespace st = records::staff;
+  for (const auto& [staff, mask] : {std::pair{kOneLine, 0b100u}, std::pair{kThreeLines, 0b1110u}}) {
+    const simhost::RecordKey key{st::kTag, staff, 0, 0};
+    simhost::Bytes bytes = *score.record(key);
+    st::notation.set(bytes.data(), uint16_t(st::notation.get(bytes.data()) | st::kCustomLines));
+    st::lineMask.set(bytes.data(), mask);
+    score.setRecord(key, bytes);
+  }
+
+  MenuSession finale(year, score);
+  const Document before = finale.document();
+  finale.answerOptionsDialog({UserAction::select("Option5", 3)});
+  EXPECT_EQ(finale.choose(129, region(1, 1, 2, 1), false), 1);
+  EXPECT_EQ(changedRecords(before, finale.document()),
+            (std::vector<std::string>{"edED 1/0 verticalOffset -60", "edED 2/0 verticalOffset -36",
+                                      "edED 4/0 verticalOffset -84", "edED 5/0 verticalOffset -60"}));
+  EXPECT_EQ(finale.messagesShown(), std::vector<std::string>{});
+  finale.expectUndoRestoresAndRedoReapplies(before);
+}
+
 }  // namespace
 }  // namespace menu_test

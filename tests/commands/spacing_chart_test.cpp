@@ -116,8 +116,6 @@ TEST(ChartFit, SpreadsFreeSpaceByDurationWithinMinimumSteps) {
       {"minimum steps that cannot fit leave the layout of no free space",
        consistentChart(4096, 200, 60, {{0, 20, 0}, {1024, 65, 0}, {2048, 110, 60}, {3072, 155, 60}}), 234,
        {0, 20, 65, 125, 170, 215}, false},
-      {"an element at time 0 after the first ends the chart",
-       Chart{4096, 200, 40, 0, {{0, 20, 65, 0}, {1024, 65, 110, 10}, {0, 110, 200, 0}}}, 224, {0, 20, 65, 110}, true},
       {"an empty chart fits its barline", Chart{4096, 200, 40, 0, {}}, 224, {0, 200}, true},
   };
   for (const FitCase& c : cases) {
@@ -125,6 +123,27 @@ TEST(ChartFit, SpreadsFreeSpaceByDurationWithinMinimumSteps) {
     ChartWork work = loadedWork(store, c.chart, c.measureWidth);
     EXPECT_EQ(work.fit(), c.fits) << c.name;
     EXPECT_EQ(fittedPositions(work), c.fitted) << c.name;
+  }
+}
+
+TEST(ChartCurrentElements, AnElementAtTimeZeroAfterTheFirstEndsTheChart) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> times;
+    int expected;
+  };
+  const Case cases[] = {
+      {"no elements", {}, 0},
+      {"the first element at time 0 counts", {0}, 1},
+      {"times in order", {0, 1024, 2048}, 3},
+      {"a later time 0 ends the chart before it", {0, 1024, 0, 0}, 2},
+      {"the first later time 0 decides", {0, 0, 1024}, 1},
+      {"a chart that starts after time 0", {512, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    BeatChart chart;
+    for (int32_t time : c.times) chart.append(ChartElement{time, 0, 0, 0, 0});
+    EXPECT_EQ(currentElementCount(chart), c.expected) << c.name;
   }
 }
 

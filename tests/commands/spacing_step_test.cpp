@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "commands/spacing/beat_chart_step.h"
@@ -116,11 +117,12 @@ const StepCase kStepCases[] = {
      kFourQuartersWidth, kWholeMeasures,
      withElements(kQuarters, {{0, 20, 0, 0}, {1024, 0, 0, 10}, {2048, 0, 0, 20}, {3072, 0, 200, 30}}, 200, 40, 0),
      224, true, 0},
-    {"103 with a negative percentage spreads out and keeps 40 after the last element", MakeSpaceOptions{-50, false},
-     kQuarters, kFourQuartersWidth, kWholeMeasures,
+    {"103 with a negative percentage spreads out and keeps 40 after the last element; the measure widens with "
+     "the barline",
+     MakeSpaceOptions{-50, false}, kQuarters, kFourQuartersWidth, kWholeMeasures,
      withElements(kQuarters, {{0, 20, 97, 0}, {1024, 97, 165, 10}, {2048, 165, 232, 20}, {3072, 232, 272, 30}},
                   272, 40, 0),
-     224, true, 0},
+     296, true, 0},
     {"103 on an empty chart", MakeSpaceOptions{20, false}, kEmpty, 224, kWholeMeasures, kEmpty, 224, true, 0},
 
     // 104 Add/Remove space in measure
@@ -129,10 +131,10 @@ const StepCase kStepCases[] = {
      withElements(kQuarters, {{0, 20, 65, 0}, {1024, 65, 110, 10}, {2048, 110, 155, 20}, {3072, 155, 250, 30}}, 250,
                   90, 50),
      274, true, 0},
-    {"104 never pulls the barline in front of the last element", MakeLongerOptions{-100, false, AddAfter::End},
-     kQuarters, kFourQuartersWidth, kWholeMeasures,
+    {"104 never pulls the barline in front of the last element, nor the minimum width below 0",
+     MakeLongerOptions{-100, false, AddAfter::End}, kQuarters, kFourQuartersWidth, kWholeMeasures,
      withElements(kQuarters, {{0, 20, 65, 0}, {1024, 65, 110, 10}, {2048, 110, 155, 20}, {3072, 155, 155, 30}}, 155,
-                  -5, -45),
+                  0, -45),
      179, true, 0},
     {"104 adds space at the beginning", MakeLongerOptions{30, false, AddAfter::Beginning}, kQuarters,
      kFourQuartersWidth, kWholeMeasures,
@@ -314,16 +316,40 @@ TEST(SpacingStep, MeasureWithoutChartIsOnlyWrittenBack) {
   EXPECT_EQ(store.log, std::vector<std::string>{"save SOMS 2/0"});
 }
 
-TEST(SpacingStep, ElementAtTimeZeroAfterTheFirstEndsTheChartAndIsDeleted) {
-  MemoryStore store;
-  storeChart(store, kMeasure,
-             Chart{4096, 200, 40, 0, {{0, 20, 65, 0}, {1024, 65, 110, 10}, {0, 110, 155, 0}, {0, 155, 200, 0}}});
-  std::vector<uint8_t> record = measureRecord(kFourQuartersWidth);
-  SpacingRun run;
-  const StepResult result = runSpacingStep(MakeSpaceOptions{0, false}, kMeasure, record, kWholeMeasures, store, run);
-  EXPECT_EQ(result.deletedElements, 2);
-  expectChart(storedChart(store, kMeasure), Chart{4096, 200, 40, 0, {{0, 20, 65, 0}, {1024, 65, 110, 10}}},
-              "truncated at time 0");
+// Elements 3 and 4 are left over from an earlier layout (time 0 after the first
+// element): the chart is elements 1 and 2, the second ending at the barline.
+// Only the removal command deletes the leftovers; the others work on the first
+// two and leave the leftovers' records and the barline where they belong.
+TEST(SpacingStep, ElementsLeftOverAfterATimeZeroAreDeletedOnlyByTheRemoval) {
+  const Chart withLeftovers{4096, 200, 40, 0, {{0, 20, 65, 0}, {1024, 65, 110, 10}, {0, 110, 155, 0}, {0, 155, 200, 0}}};
+  const Element leftover3{0, 110, 155, 0}, leftover4{0, 155, 200, 0};
+  struct Case {
+    const char* name;
+    SpacingOptions options;
+    Chart expected;
+    int32_t deleted;
+    int32_t measureWidth;
+  };
+  const Case cases[] = {
+      {"103 by 0 % changes nothing", MakeSpaceOptions{0, false}, withLeftovers, 0, 224},
+      {"118 stretches elements 1 and 2, the barline moves by the amount", ExpandOptions{20, false, false},
+       Chart{4096, 220, 1, 0, {{0, 20, 85, 0}, {1024, 85, 220, 0}, leftover3, leftover4}}, 0, 244},
+      {"104 adds at the end of the current elements", MakeLongerOptions{30, false, AddAfter::End},
+       Chart{4096, 230, 70, 30, {{0, 20, 65, 0}, {1024, 65, 230, 10}, leftover3, leftover4}}, 0, 254},
+      {"102 deletes the leftovers with element 2, which lies on the line to the barline",
+       RemExBCElsOptions{0, false}, Chart{4096, 200, 40, 0, {{0, 20, 200, 0}}}, 3, 224},
+  };
+  for (const Case& c : cases) {
+    MemoryStore store;
+    storeChart(store, kMeasure, withLeftovers);
+    std::vector<uint8_t> record = measureRecord(kFourQuartersWidth);
+    SpacingRun run;
+    const StepResult result = runSpacingStep(c.options, kMeasure, record, kWholeMeasures, store, run);
+    EXPECT_EQ(result.deletedElements, c.deleted) << c.name;
+    EXPECT_EQ(run.deletedElements, c.deleted) << c.name;
+    expectChart(storedChart(store, kMeasure), c.expected, c.name);
+    EXPECT_EQ(records::measure::width.get(record.data()), c.measureWidth) << c.name;
+  }
 }
 
 TEST(SpacingStep, ChartLongerThanTheStepCanHoldIsLeftAlone) {
@@ -468,7 +494,10 @@ TEST(BeatChartStepHook, RoutesEveryVariant) {
       {63, {}, {}},                       // Compare: no step at all
       {29, {}, {"save SOMS 2/0"}},        // any other command: only the measure record
       {58, {0, 0, 1, 0, 0}, {"save SOMS 2/0"}},  // Reset, smart-shape bit set
-      {3, {0, 0}, {"save otBC 2/0", "save otBC 2/1", "save otBC 2/2", "remove otBC 2/3", "save SOMS 2/0"}},
+      // Make space by 20 %: the current elements are saved, the leftover at index 3 stays.
+      {3, {20, 0}, {"save otBC 2/0", "save otBC 2/1", "save otBC 2/2", "save SOMS 2/0"}},
+      // Remove extraneous elements: element 2 lies on the line to the barline; the leftover goes too.
+      {2, {0, 0}, {"save otBC 2/0", "save otBC 2/1", "remove otBC 2/3", "remove otBC 2/2", "save SOMS 2/0"}},
   };
   for (const Case& c : cases) {
     MemoryStore store;
@@ -492,11 +521,13 @@ TEST(BeatChartStepHook, ReadsTheOptionNumbersByIndex) {
 
 TEST(BeatChartRefresh, SurvivesOnlyForOneMeasureOnOldHosts) {
   struct Case {
-    int32_t request, year, option;
+    int32_t request, year;
+    std::optional<int32_t> option;  // none: the command has no refresh option
     RefreshOutcome expected;
   } cases[] = {
       {1, 2000, 0, {0, true}}, {1, 2000, 1, {1, false}}, {2, 2000, 0, {0, false}},
       {1, 2001, 0, {0, false}}, {0, 1998, 0, {0, false}},
+      {1, 2000, std::nullopt, {1, false}}, {1, 2001, std::nullopt, {0, false}},
   };
   for (const Case& c : cases) {
     const RefreshOutcome outcome = settleBeatChartRefresh(c.request, c.year, c.option);
@@ -505,6 +536,7 @@ TEST(BeatChartRefresh, SurvivesOnlyForOneMeasureOnOldHosts) {
   }
   EXPECT_EQ(refreshOptionIndex(kLeadingWhite), 4);
   EXPECT_EQ(refreshOptionIndex(kCompress), 1);
+  EXPECT_EQ(refreshOptionIndex(kReduceDist), kNoRefreshOption) << "its option 1 is \"Clear Minimum Positions\"";
 }
 
 }  // namespace

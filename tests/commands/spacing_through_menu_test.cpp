@@ -286,5 +286,130 @@ TEST_P(SpacingCancelled, KeepsTheFinishedMeasuresAndLeavesTheRestAlone) {
 INSTANTIATE_TEST_SUITE_P(Commands, SpacingCancelled, ::testing::Values(102, 103, 104, 106, 107, 118, 119),
                          [](const ::testing::TestParamInfo<int32_t>& info) { return "Code" + std::to_string(info.param); });
 
+// --- decisions at the edges
+
+// Measure 1 of the spacing score with two elements at time 0 behind its four
+// quarters, left over from an earlier layout: the host reads the chart as the four
+// quarters, so the fourth one's space runs to the barline.
+Document scoreWithLeftovers() {
+  Document score = spacingScore();
+  const int16_t leftovers[][2] = {{180, 200}, {200, 220}};  // position, end
+  for (int32_t i = 0; i < 2; ++i) {
+    simhost::Bytes bytes(bc::kSize, 0);
+    bc::element::position.set(bytes.data(), leftovers[i][0]);
+    bc::element::end.set(bytes.data(), leftovers[i][1]);
+    score.setRecord({bc::kTag, 1, 5 + i, 0}, bytes);
+  }
+  return score;
+}
+
+// The changed fields of measure 1 other than the fourth element's end (it ends at
+// the first leftover's position in the stored chart, at the barline without them).
+std::vector<std::string> measureOneChanges(const Document& before, const Document& after) {
+  std::vector<std::string> lines;
+  for (const std::string& line : changedRecords(before, after))
+    if ((line.starts_with("otBC 1/") || line.starts_with("SOMS 1/")) && !line.starts_with("otBC 1/4 end"))
+      lines.push_back(line);
+  return lines;
+}
+
+// Only the removal deletes leftover elements (and reports them); every other
+// command does to the current elements exactly what it does to a chart without
+// leftovers and leaves the leftovers' records alone.
+TEST(SpacingWithLeftoverElements, OnlyTheRemovalDeletesThem) {
+  const RegionRecord measureOne = region(1, 1, 1, 1);
+  for (int32_t code : {102, 103, 104, 106, 107, 118, 119}) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    MenuSession clean(kRelease, spacingScore());
+    const Document cleanBefore = clean.document();
+    ASSERT_EQ(clean.choose(code, measureOne, true), 1);
+
+    MenuSession finale(kRelease, scoreWithLeftovers());
+    const Document before = finale.document();
+    EXPECT_EQ(finale.choose(code, measureOne, true), 1);
+    const std::vector<std::string> changes = changedRecords(before, finale.document());
+    if (code == 102) {
+      EXPECT_EQ(finale.messagesShown(), std::vector<std::string>{"I removed 5 extraneous beat chart handles."});
+      EXPECT_EQ(changes, (std::vector<std::string>{"otBC 1/1 end 220", "otBC 1/2 deleted", "otBC 1/3 deleted",
+                                                   "otBC 1/4 deleted", "otBC 1/5 deleted", "otBC 1/6 deleted"}));
+      continue;
+    }
+    EXPECT_EQ(finale.messagesShown(), std::vector<std::string>{});
+    EXPECT_EQ(measureOneChanges(before, finale.document()), measureOneChanges(cleanBefore, clean.document()));
+    for (const std::string& line : changes)
+      EXPECT_FALSE(line.starts_with("otBC 1/5") || line.starts_with("otBC 1/6")) << line;
+    if (code == 118) {
+      const std::vector<std::string> expanded = {"otBC 1/0 totalWidth 240", "otBC 1/4 end 240"};
+      for (const std::string& line : expanded)
+        EXPECT_NE(std::find(changes.begin(), changes.end(), line), changes.end()) << "the barline moves by 20: " << line;
+    }
+  }
+}
+
+// Removing more space at the end than lies behind the last element stops the
+// barline at the last element (50 EVPU); the minimum width, 0 here, stays 0.
+TEST(SpacingEdges, AddSpaceRemovingAtTheEndKeepsTheMinimumWidthAtZero) {
+  MenuSession finale(kRelease, spacingScore());
+  const Document before = finale.document();
+  finale.answerOptionsDialog({UserAction::type("Option0", "-200")});
+  EXPECT_EQ(finale.choose(104, region(1, 1, 1, 1), false), 1);
+  EXPECT_EQ(changedRecords(before, finale.document()),
+            sorted({"SOMS 1/0 width 194", "otBC 1/0 totalWidth 170", "otBC 1/0 allotment -50", "otBC 1/4 end 170"}));
+}
+
+// Make/Remove space on a measure with a single element: there is nothing to pull
+// towards the start, so the barline stays where it is unless it is nearer than
+// 40 EVPU to the element; then it moves out to 40 and the measure widens with it.
+TEST(SpacingEdges, MakeSpaceOnASingleElementMovesOnlyABarlineThatIsTooNear) {
+  DocumentBuilder b;
+  b.staff(1, "Flute").measures(2);
+  for (int32_t m : {1, 2}) b.voice(1, m).note(kWhole, 0);
+  b.measureWidth(1, 224).positioning(1, simhost::kBeatChartPositioning).beatChart(1, {{0, 20}}, 200);
+  b.measureWidth(2, 74).positioning(2, simhost::kBeatChartPositioning).beatChart(2, {{0, 20}}, 50);
+  MenuSession finale(kRelease, b.build());
+  const Document before = finale.document();
+  EXPECT_EQ(finale.choose(103, region(1, 1, 1, 2), true), 1);
+  EXPECT_EQ(changedRecords(before, finale.document()),
+            sorted({"SOMS 2/0 width 84", "otBC 2/0 totalWidth 60", "otBC 2/1 end 60"}));
+}
+
+struct RefreshCase {
+  const char* name;
+  int32_t code;
+  std::vector<UserAction> dialog;
+  bool warning;  // "With the option 'Enforce beat chart refresh' off, ..."
+  bool refreshed;
+};
+
+// On Finale 2000, with exactly one measure changed (measure 2), the host redraws
+// its beat charts when the command's "Enforce beat chart refresh?" is on, and the
+// command is reported as done either way. Proportionality has no such option (its
+// option 1 is "Clear Minimum Positions"): it always refreshes and never warns.
+TEST(SpacingRefreshOnFinale2000, FollowsTheCommandsOwnRefreshOption) {
+  const RefreshCase cases[] = {
+      {"Expand, refresh on", 118, {UserAction::check("Option1", true)}, false, true},
+      {"Expand, refresh off", 118, {UserAction::check("Option1", false)}, true, false},
+      {"Proportionality, clearing minimum positions", 106, {UserAction::check("Option1", true)}, false, true},
+      {"Proportionality, keeping minimum positions", 106, {UserAction::check("Option1", false)}, false, true},
+  };
+  const std::string warning =
+      "With the option 'Enforce beat chart refresh' off, changes will sometimes not be displayed properly at first "
+      "when you are modifying the leftmost displayed measure that has a beat chart. Use Undo & Redo once to refresh "
+      "display or turn the option back on.";
+  for (const RefreshCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuSession finale(2000, spacingScore());
+    std::vector<int32_t> hostCommands;
+    finale.finale.finale().menuBar().setHostCommandHandler([&](int32_t id) { hostCommands.push_back(id); });
+    const Document before = finale.document();
+    finale.answerOptionsDialog(c.dialog);
+    EXPECT_EQ(finale.choose(c.code, region(1, 2, 1, 2), false), 1);
+    finale.finale.desktop().pump();
+    EXPECT_NE(changedRecords(before, finale.document()), std::vector<std::string>{});
+    EXPECT_EQ(finale.messagesShown(), c.warning ? std::vector<std::string>{warning} : std::vector<std::string>{});
+    EXPECT_EQ(hostCommands, c.refreshed ? (std::vector<int32_t>{76037, 76038}) : std::vector<int32_t>{});
+  }
+}
+
 }  // namespace
 }  // namespace menu_test

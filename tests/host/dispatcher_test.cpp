@@ -162,10 +162,12 @@ TEST_F(DispatcherTest, KernelOutcomeDecidesTheResultAndTheBeatChartRefresh) {
       {2, false, 2010, false, {}},
       {-5, false, 2010, false, {}},
       {kKernelHandedToPalette, true, 2000, false, {}},  // the palette owns the kernel; nothing else happens
-      {1, true, 2000, false, {76037, 76038}},
-      {1, true, 1998, false, {76037, 76038}},
-      {1, true, 1997, false, {76037, 76037}},
-      {1, true, 2001, false, {}},
+      // The refresh redraws; the command's result stands.
+      {1, true, 2000, true, {76037, 76038}},
+      {1, true, 1998, true, {76037, 76038}},
+      {1, true, 1997, true, {76037, 76037}},
+      {0, true, 2000, false, {76037, 76038}},
+      {1, true, 2001, true, {}},
   };
   for (const Case& c : cases) {
     CommandRegistry local;

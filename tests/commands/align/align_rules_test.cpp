@@ -140,25 +140,26 @@ TEST(AlignTargets, ModesSidesAndCollisionAvoidance) {
     bool avoidCollisions;
     bool above;
     std::vector<int32_t> heights;
-    int32_t topLineStep;
+    int32_t bottomLineSpace;  // -4: a normal staff
     int32_t expected;
   };
   const Case cases[] = {
-      {"below, nearest", AlignMode::ToNearest, 0, true, false, {-170, -200}, 0, -170},
-      {"below, farthest", AlignMode::ToFarthest, 0, true, false, {-170, -200}, 0, -200},
-      {"below, average", AlignMode::ToAverage, 0, true, false, {-170, -200}, 0, -185},
-      {"below, average truncates", AlignMode::ToAverage, 0, false, false, {-170, -171}, 0, -170},
-      {"below, set value", AlignMode::ToValue, 0, true, false, {-170, -200}, 0, -156},
-      {"below, set value on a staff with lower lines", AlignMode::ToValue, 0, true, false, {-170}, -1, -180},
-      {"below, moved down", AlignMode::ToNearest, -10, true, false, {-170, -200}, 0, -180},
-      {"below, moved up into the staff is held at D", AlignMode::ToNearest, 30, true, false, {-170, -200}, 0, -156},
-      {"below, moved up without collision avoidance", AlignMode::ToNearest, 30, false, false, {-170, -200}, 0, -140},
-      {"above, nearest", AlignMode::ToNearest, 0, true, true, {30, 60}, 0, 30},
-      {"above, farthest", AlignMode::ToFarthest, 0, true, true, {30, 60}, 0, 60},
-      {"above, average", AlignMode::ToAverage, 0, true, true, {30, 60}, 0, 45},
-      {"above, average of 10 is raised to 20", AlignMode::ToAverage, 0, true, true, {5, 15}, 0, 20},
-      {"above, set value raised clear of the staff", AlignMode::ToValue, 0, true, true, {30}, 0, 20},
-      {"above, set value without collision avoidance", AlignMode::ToValue, 0, false, true, {30}, 0, -156},
+      {"below, nearest", AlignMode::ToNearest, 0, true, false, {-170, -200}, -4, -170},
+      {"below, farthest", AlignMode::ToFarthest, 0, true, false, {-170, -200}, -4, -200},
+      {"below, average", AlignMode::ToAverage, 0, true, false, {-170, -200}, -4, -185},
+      {"below, average truncates", AlignMode::ToAverage, 0, false, false, {-170, -171}, -4, -170},
+      {"below, set value", AlignMode::ToValue, 0, true, false, {-170, -200}, -4, -156},
+      {"below, set value on a staff whose bottom line is a space lower", AlignMode::ToValue, 0, true, false, {-170}, -5, -180},
+      {"below, set value on a one-line staff", AlignMode::ToValue, 0, true, false, {-170}, -2, -108},
+      {"below, moved down", AlignMode::ToNearest, -10, true, false, {-170, -200}, -4, -180},
+      {"below, moved up into the staff is held at D", AlignMode::ToNearest, 30, true, false, {-170, -200}, -4, -156},
+      {"below, moved up without collision avoidance", AlignMode::ToNearest, 30, false, false, {-170, -200}, -4, -140},
+      {"above, nearest", AlignMode::ToNearest, 0, true, true, {30, 60}, -4, 30},
+      {"above, farthest", AlignMode::ToFarthest, 0, true, true, {30, 60}, -4, 60},
+      {"above, average", AlignMode::ToAverage, 0, true, true, {30, 60}, -4, 45},
+      {"above, average of 10 is raised to 20", AlignMode::ToAverage, 0, true, true, {5, 15}, -4, 20},
+      {"above, set value raised clear of the staff", AlignMode::ToValue, 0, true, true, {30}, -4, 20},
+      {"above, set value without collision avoidance", AlignMode::ToValue, 0, false, true, {30}, -4, -156},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,7 +170,9 @@ TEST(AlignTargets, ModesSidesAndCollisionAvoidance) {
     o.align = c.mode;
     o.moveVertically = c.move;
     o.avoidCollisions = c.avoidCollisions;
-    alignPassage(notes, measures, shapes, o, c.topLineStep);
+    StaffInfo staff;
+    staff.bottomLineSpace = c.bottomLineSpace;
+    alignPassage(notes, measures, shapes, o, defaultBelowHeight(staff));
     for (Dummy* d : objects) EXPECT_EQ(d->absoluteHeight(), c.expected);
   }
 }
@@ -180,7 +183,7 @@ TEST(AlignTargets, ASideThatIsNotAlignedStaysAndCountsNoMovement) {
   Dummy& belowObject = addDummy(notes, -200, 1000, false);
   AlignOptions o;  // below only
   o.align = AlignMode::ToValue;
-  alignPassage(notes, measures, shapes, o, 0);
+  alignPassage(notes, measures, shapes, o, defaultBelowHeight(StaffInfo{}));
   EXPECT_EQ(aboveObject.absoluteHeight(), 40);
   EXPECT_EQ(aboveObject.saves, 0);
   EXPECT_EQ(belowObject.absoluteHeight(), -156);
@@ -192,7 +195,7 @@ TEST(AlignTargets, StraightenOnlyMovesNoExpression) {
   Dummy& b = addDummy(notes, -200);
   AlignOptions o;
   o.straightenSmartShapesOnly = true;
-  alignPassage(notes, measures, shapes, o, 0);
+  alignPassage(notes, measures, shapes, o, defaultBelowHeight(StaffInfo{}));
   EXPECT_EQ(a.absoluteHeight(), -170);
   EXPECT_EQ(b.absoluteHeight(), -200);
   EXPECT_EQ(a.saves + b.saves, 0);
@@ -231,7 +234,7 @@ TEST(AlignFollowers, MoveWithTheNearestAlignedObject) {
     Dummy& follower = addDummy(measures, -120, c.followerKey, false, true);
     AlignOptions o;
     o.align = AlignMode::ToValue;
-    const AlignmentCounts counts = alignPassage(notes, measures, shapes, o, 0);
+    const AlignmentCounts counts = alignPassage(notes, measures, shapes, o, defaultBelowHeight(StaffInfo{}));
     EXPECT_EQ(follower.absoluteHeight(), -120 + c.expectedShift);
     EXPECT_EQ(follower.saves, c.expectedShift != 0 ? 1 : 0) << "a follower that did not move is not written";
     EXPECT_EQ(counts.followers, follower.saves);
@@ -247,7 +250,7 @@ TEST(AlignFollowers, StayWhenTheOptionsSaySo) {
     o.align = AlignMode::ToValue;
     o.adjustOtherExpressions = straightenOnly;  // off, or on together with straighten-only
     o.straightenSmartShapesOnly = straightenOnly;
-    alignPassage(notes, measures, shapes, o, 0);
+    alignPassage(notes, measures, shapes, o, defaultBelowHeight(StaffInfo{}));
     EXPECT_EQ(follower.absoluteHeight(), -120) << "straighten only: " << straightenOnly;
   }
 }
@@ -404,7 +407,10 @@ TEST(AlignStaffGeometry, ReferenceHeightOfEntries) {
       {"tonic of G major", 0, 1, {0}, false, 0, -72},
       {"tonic of F major", 0, -1, {0}, false, 0, -84},
       {"a rest sits on the middle line", 0, 0, {}, false, 0, -48},
-      {"a rest on a staff whose lines start lower", 0, 0, {}, false, 0b100, -72},
+      {"a rest on a one-line staff sits on its line", 0, 0, {}, false, 0b100, -48},
+      {"a rest on a three-line staff sits on its middle line", 0, 0, {}, false, 0b1110, -48},
+      {"a rest on a three-line staff at the top of the usual five", 0, 0, {}, false, 0b111, -24},
+      {"a rest on five lines a space lower", 0, 0, {}, false, 0b111110, -72},
       {"an unknown clef reads as treble", 77, 0, {0}, false, 0, -120},
   };
   for (const Case& c : cases) {
@@ -417,7 +423,7 @@ TEST(AlignStaffGeometry, ReferenceHeightOfEntries) {
       records::exnote::displacement.set(entry.data() + ex::noteOffset(int(i)), c.displacements[i]);
     StaffInfo staff;
     staff.clef = c.clef;
-    staff.topLineStep = topLineStep(c.lineMask != 0, c.lineMask);
+    setLines(staff, c.lineMask != 0, c.lineMask);
     EXPECT_EQ(entryReferenceHeight(entry.data(), c.lowest, c.key, staff), c.expected);
   }
 }
@@ -427,6 +433,34 @@ TEST(AlignStaffGeometry, TopLineStepOfCustomLines) {
   EXPECT_EQ(topLineStep(true, 0b11111), 0);
   EXPECT_EQ(topLineStep(true, 0b1111100), -2);
   EXPECT_EQ(topLineStep(true, 0), 0) << "an empty mask counts as a normal staff";
+}
+
+// The line mask has a bit per line, a staff space (24 EVPU) apart: the top line
+// lies 24 x T below the usual one, a rest sits halfway between the top and bottom
+// lines, and D is 60 under the bottom line.
+TEST(AlignStaffGeometry, HeightsFollowTheStaffsOwnLines) {
+  struct Case {
+    const char* name;
+    bool customLines;
+    uint32_t lineMask;
+    int32_t topLine, middle, defaultBelow, hairpin;  // EVPU; the hairpin with adjustment 0
+  };
+  const Case cases[] = {
+      {"normal staff", false, 0, 0, -48, -156, -12},
+      {"five custom lines where the usual ones are", true, 0b11111, 0, -48, -156, -12},
+      {"one line on the usual middle line", true, 0b100, -48, -48, -108, -60},
+      {"three lines around the usual middle line", true, 0b1110, -24, -48, -132, -36},
+      {"three lines from the usual top line", true, 0b111, 0, -24, -108, -12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StaffInfo staff;
+    setLines(staff, c.customLines, c.lineMask);
+    EXPECT_EQ(kEvpuPerSpace * staff.topLineStep, c.topLine);
+    EXPECT_EQ(kEvpuPerStep * staff.middleLineStep, c.middle);
+    EXPECT_EQ(defaultBelowHeight(staff), c.defaultBelow);
+    EXPECT_EQ(hairpinReferenceHeight(staff.topLineStep, 0), c.hairpin);
+  }
 }
 
 }  // namespace

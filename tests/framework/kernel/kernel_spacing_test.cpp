@@ -120,7 +120,7 @@ TEST_F(KernelSpacing, BeatChartRefreshOnOldHostsFollowsTheEnforceOption) {
     bool warning;  // numbered message 9
     bool result;
   } cases[] = {
-      {0x05000000, 1, {76037, 76038}, false, false},  // Finale 2000: the host redraws, the result becomes 0
+      {0x05000000, 1, {76037, 76038}, false, true},  // Finale 2000: the host redraws; the run still succeeded
       {0x05000000, 0, {}, true, true},
       {0x0E000000, 1, {}, false, true},
   };
