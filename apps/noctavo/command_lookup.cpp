@@ -26,6 +26,16 @@ std::vector<int> recordsWithCaption(const std::string& wanted, cat::CatalogueSta
   return found;
 }
 
+// Kernel commands that have no menu item of their own by design (not just on
+// this host): they are reached by having an invocation run their code.
+constexpr int32_t kCommandsWithoutMenuItem[] = {109};
+
+bool withoutMenuItem(int32_t code) {
+  for (const int32_t without : kCommandsWithoutMenuItem)
+    if (code == without) return cat::findRecordIndex(code) < 0;
+  return false;
+}
+
 }  // namespace
 
 CommandLookup findMenuCommand(std::string_view text, cat::CatalogueState& catalogue) {
@@ -33,6 +43,7 @@ CommandLookup findMenuCommand(std::string_view text, cat::CatalogueState& catalo
   const char* end = text.data() + text.size();
   if (const auto [ptr, ec] = std::from_chars(text.data(), end, code); ec == std::errc() && ptr == end) {
     const int index = cat::findRecordIndex(code);
+    if (index < 0 && withoutMenuItem(code)) return {-1, {}, code};
     if (index < 0) return {-1, "no menu item has the command code " + std::string(text)};
     return {index, {}};
   }
@@ -42,6 +53,7 @@ CommandLookup findMenuCommand(std::string_view text, cat::CatalogueState& catalo
     if (row.identifier == nullptr || text != row.identifier) continue;
     const int index = cat::findRecordIndex(row.code);
     if (index >= 0) return {index, {}};
+    if (withoutMenuItem(row.code)) return {-1, {}, row.code};
   }
 
   const simhost::Utf8Conversion converted = simhost::utf8ToWindows1252(text);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "apps/noctavo/cli.h"
+#include "commands/expressions/expressions_registration.h"
+#include "commands/expressions/text_expr_sorter.h"
 #include "framework/options/descriptor_blocks.h"
 #include "framework/options/presets.h"
 #include "framework/options_dialog/tdactopt.h"
@@ -76,16 +78,39 @@ std::optional<DialogArguments> parseArguments(std::span<const std::string> argum
   return parsed;
 }
 
+bool writeHtml(forms::Form& form, const std::string& path, std::ostream& err) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << simhost::formToHtml(form);
+  file.close();
+  if (!file) err << "noctavo dialog: cannot write " << path << "\n";
+  return bool(file);
+}
+
+// Menu command 4, the text expression sorter, as its sort-now run shows it.
+int writeSorterDialog(const DialogArguments& arguments, std::ostream& out, std::ostream& err) {
+  simhost::HeadlessForms backend;
+  forms::Application app(backend);
+  framework::FormContext context(app);
+  context.language = arguments.language;
+  commands::expressions::TTextExprSorter sorter(context, nullptr, {});
+  if (sorter.onShow) sorter.onShow();
+  if (!writeHtml(sorter, arguments.htmlFile, err)) return kExitFailed;
+  out << "Wrote " << arguments.htmlFile << ": \"" << simhost::windows1252ToUtf8(sorter.caption()) << "\", "
+      << sorter.width() << " x " << sorter.height() << " pixels\n";
+  return kExitOk;
+}
+
 }  // namespace
 
 int runDialog(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
   const std::optional<DialogArguments> parsed = parseArguments(arguments, err);
   if (!parsed) return kExitBadInput;
   const int32_t code = parsed->code;
+  if (code == commands::expressions::kSorterFormCode) return writeSorterDialog(*parsed, out, err);
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    err << "noctavo dialog: " << code << " is not the code of a command with options (codes 100 to 289)\n";
+    err << "noctavo dialog: " << code << " is not the code of a command with options (codes 100 to 289, or 4)\n";
     return kExitBadInput;
   }
   const options::DescriptorBlock& block = options::descriptorBlock(variant);
@@ -109,13 +134,7 @@ int runDialog(std::span<const std::string> arguments, std::ostream& out, std::os
   // The built defaults; nothing is read from or written to any settings.
   dialog.Build(variant, block, options::effectivePreset(variant, family), true);
 
-  std::ofstream file(parsed->htmlFile, std::ios::binary | std::ios::trunc);
-  file << simhost::formToHtml(dialog);
-  file.close();
-  if (!file) {
-    err << "noctavo dialog: cannot write " << parsed->htmlFile << "\n";
-    return kExitFailed;
-  }
+  if (!writeHtml(dialog, parsed->htmlFile, err)) return kExitFailed;
   out << "Wrote " << parsed->htmlFile << ": \"" << simhost::windows1252ToUtf8(dialog.caption()) << "\", "
       << dialog.optionCount() << " options on " << dialog.sheets().size() << " pages, " << dialog.width() << " x "
       << dialog.height() << " pixels\n";

@@ -13,6 +13,7 @@
 #include "apps/noctavo/cli.h"
 #include "apps/noctavo/command_lookup.h"
 #include "apps/noctavo/session_arguments.h"
+#include "host/catalogue/catalogue.h"
 #include "host/plugin/version_year.h"
 #include "simhost/files/document_file.h"
 #include "simhost/session/finale_session.h"
@@ -156,7 +157,7 @@ int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostre
       run->session.language == simhost::MenuLanguage::german ? host::catalogue::kGerman : host::catalogue::kEnglish,
       {number, host::plugin::versionYearOf(number)});
   const CommandLookup command = findMenuCommand(run->command, catalogue);
-  if (command.recordIndex < 0) {
+  if (command.recordIndex < 0 && command.dispatchCode == 0) {
     err << "noctavo run: " << command.error << "\n";
     return kExitBadInput;
   }
@@ -213,7 +214,16 @@ int runRun(std::span<const std::string> arguments, std::ostream& out, std::ostre
     return kExitFailed;
   }
   finale.finale().holdShift(run->shift);
-  const bool clicked = finale.clickProductItem(command.recordIndex);
+  bool clicked = false;
+  if (command.dispatchCode != 0) {
+    // No item of its own: the first item of the product menu is chosen and its
+    // invocation runs the command's code.
+    finale.plugin().runNextInvokeAs(command.dispatchCode);
+    for (int index = 0; !clicked && index < host::catalogue::kCatalogueSize; ++index)
+      clicked = finale.clickProductItem(index);
+  } else {
+    clicked = finale.clickProductItem(command.recordIndex);
+  }
   finale.desktop().pump();
   finale.finale().holdShift(false);
   finale.quit();

@@ -15,5 +15,7 @@ extern const DescriptorBlock kLeadingWhite;    // variant 7
 extern const DescriptorBlock kExpand;          // variant 18
 extern const DescriptorBlock kCompress;        // variant 19
 extern const DescriptorBlock kAlignDynamics;   // variant 29
+extern const DescriptorBlock kTextExprSorter;  // variant 9
+extern const DescriptorBlock kExpr;            // variant 72
 
 }  // namespace options::data

@@ -20,9 +20,10 @@ struct BlockEntry {
 // The blocks filled in so far. Every other variant is not yet described and gets the
 // empty block until its command's options are written down.
 constexpr BlockEntry kDescribedBlocks[] = {
-    {2, &data::kRemExBCEls},   {3, &data::kMakeSpace}, {4, &data::kMakeLonger}, {8, &data::kSecBeamBreaker},
-    {6, &data::kReduceDist},   {7, &data::kLeadingWhite}, {18, &data::kExpand},
-    {19, &data::kCompress},    {21, &data::kProgramOptions}, {29, &data::kAlignDynamics},
+    {2, &data::kRemExBCEls},   {3, &data::kMakeSpace}, {4, &data::kMakeLonger},
+    {6, &data::kReduceDist},   {7, &data::kLeadingWhite}, {8, &data::kSecBeamBreaker}, {9, &data::kTextExprSorter},
+    {18, &data::kExpand},      {19, &data::kCompress},    {21, &data::kProgramOptions}, {29, &data::kAlignDynamics},
+    {72, &data::kExpr},
 };
 
 const BlockEntry* findDescribed(int variant) {

@@ -4,12 +4,14 @@
 // is registered by that family's registration function (or a new family's line here).
 #include "framework/kernel/command_bodies.h"
 #include "textexpr/catalogue/expression_definitions.h"
+#include "textexpr/catalogue/text_expressions.h"
 
 namespace host::plugin {
 
 // What the families may use when they register: the pieces a loaded plug-in has.
 struct CommandFamilyServices {
   textexpr::ExpressionDefinitions& expressionDefinitions;  // the program-wide catalogue's definitions
+  textexpr::TTextExpressions& textExpressions;              // the program-wide catalogue itself
 };
 
 void registerCommandFamilies(framework::kernel::CommandBodies& bodies, const CommandFamilyServices& services);

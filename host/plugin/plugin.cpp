@@ -131,7 +131,8 @@ int16_t Plugin::invoke(int32_t hostValue, int16_t position, const void* selectio
     BusyScope busy(state_.busyCount);
     const int32_t record = state_.positionMap[static_cast<size_t>(position)];
     if (record < 0 || record >= state_.entryCount) return 0;
-    const int32_t code = cat::kCatalogue[record].code;
+    const int32_t code = state_.nextInvokeCode > 0 ? state_.nextInvokeCode : cat::kCatalogue[record].code;
+    state_.nextInvokeCode = 0;
 
     bool manual = false;
     try {

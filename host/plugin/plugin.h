@@ -92,6 +92,10 @@ class Plugin : private ServiceProvider {
   void swallowNextInvoke() { state_.swallowNextInvoke = true; }
   // A keyboard shortcut's command, run by the next invocation with these values.
   void queueCommand(int32_t code, const options::OptionValues& values, const options::SubOptionValues& subValues);
+  // The next invocation runs this code instead of its menu item's, as if the user
+  // had chosen it (Shift as held then): how a command without a menu item of its
+  // own (109) is reached; the dispatcher takes it like any other code.
+  void runNextInvokeAs(int32_t code) { state_.nextInvokeCode = code; }
   // The region the kernel works on: the selection, the whole document, or none.
   const RegionRecord* currentRegion() const;
   void setCurrentRegion(CurrentRegion region) { state_.currentRegion = region; }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "framework/kernel/kernel_registration.h"
+#include "commands/expressions/expressions_registration.h"
 #include "host/plugin/command_families.h"
 #include "framework/options/option_reader.h"
 #include "framework/options/option_state_store.h"
@@ -32,6 +33,11 @@ PluginAssembly::~PluginAssembly() = default;
 void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry) {
   framework::kernel::registerKernel(registry,
                                     [this]() -> framework::kernel::KernelEnvironment& { return environment(); });
+  // The dispatcher runs forms only between Init and Terminate of an attached plug-in.
+  registry.registerForm(commands::expressions::kSorterFormCode, [this](const host::catalogue::CommandRequest&) {
+    if (!plugin_ || !textExpressions_) throw std::logic_error("a form runs before the plug-in was attached");
+    return commands::expressions::runTextExprSorterForm(context_, *textExpressions_, plugin_->finaleHost());
+  });
 }
 
 framework::kernel::KernelEnvironment& PluginAssembly::environment() {
@@ -76,7 +82,7 @@ void PluginAssembly::attach(Plugin& plugin) {
   catalogue_ = std::make_unique<ProgramCatalogue>(*textExpressions_);
   kernel_->environment.catalogue = catalogue_.get();
   kernel_->environment.noteNameToMidi = dialogEnvironment_.noteNameToMidi;
-  registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_});
+  registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_, *textExpressions_});
 }
 
 }  // namespace host::plugin

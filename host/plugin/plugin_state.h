@@ -62,6 +62,7 @@ struct PluginState {
   int32_t busyCount = 0;  // invocations in progress; the keyboard hook stays idle meanwhile
   bool swallowNextInvoke = false;
   int32_t queuedCommand = 0;  // kernel code left by a keyboard shortcut; 0 = none
+  int32_t nextInvokeCode = 0;  // code the next invocation runs instead of its item's; 0 = none
   options::OptionValues hotkeyValues{};
   options::SubOptionValues hotkeySubValues{};
   bool shift = false;
