@@ -76,5 +76,6 @@ int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err);
 int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err);
 int runCommands(const Invocation& invocation, std::ostream& out, std::ostream& err);
 int runRender(const Invocation& invocation, std::ostream& out, std::ostream& err);
+int runMarkers(const Invocation& invocation, std::ostream& out, std::ostream& err);
 
 }  // namespace noctavo::cli

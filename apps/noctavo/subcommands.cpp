@@ -12,6 +12,10 @@ constexpr OptionSpec kDialogOptions[] = {
     {"--lang", "en|de", "the dialog's language (English by default)"},
 };
 
+constexpr OptionSpec kMarkersOptions[] = {
+    {"--json", "", "one JSON object per event, with the text's raw bytes in hex"},
+};
+
 constexpr OptionSpec kShowOptions[] = {
     {"--systems", "", "print the staff systems instead: measures, page, optimized, staves with positions, groups"},
 };
@@ -65,6 +69,8 @@ constexpr Subcommand kSubcommands[] = {
      runRun},
     {"dialog", "CODE", "Draws a command's options dialog as an HTML page.", kDialogOptions, {}, runDialog},
     {"render", "DOC", "Draws a page of a document as engraved music.", kRenderOptions, {}, runRender},
+    {"markers", "FILE.mid", "Lists the text, marker and cue-point events of a MIDI file with their measure and offset.",
+     kMarkersOptions, {}, runMarkers},
 };
 
 }  // namespace

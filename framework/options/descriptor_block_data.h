@@ -9,6 +9,7 @@ extern const DescriptorBlock kProgramOptions;  // variant 21 `Options`
 extern const DescriptorBlock kRemExBCEls;      // variant 2
 extern const DescriptorBlock kMakeSpace;       // variant 3
 extern const DescriptorBlock kMakeLonger;      // variant 4
+extern const DescriptorBlock kSecBeamBreaker;  // variant 8
 extern const DescriptorBlock kReduceDist;      // variant 6
 extern const DescriptorBlock kLeadingWhite;    // variant 7
 extern const DescriptorBlock kExpand;          // variant 18

@@ -21,7 +21,7 @@ struct BlockEntry {
 // empty block until its command's options are written down.
 constexpr BlockEntry kDescribedBlocks[] = {
     {2, &data::kRemExBCEls},   {3, &data::kMakeSpace}, {4, &data::kMakeLonger},
-    {6, &data::kReduceDist},   {7, &data::kLeadingWhite}, {9, &data::kTextExprSorter}, {18, &data::kExpand},
+    {6, &data::kReduceDist},   {7, &data::kLeadingWhite}, {8, &data::kSecBeamBreaker}, {9, &data::kTextExprSorter}, {18, &data::kExpand},
     {19, &data::kCompress},    {21, &data::kProgramOptions}, {29, &data::kAlignDynamics}, {72, &data::kExpr},
     {14, &data::kScaleStaves},   {16, &data::kCopyOpt},    {43, &data::kUpdtGrps},
 };

@@ -65,6 +65,8 @@ inline constexpr uint16_t noteOffset(int index) { return uint16_t(kNotesOffset +
 // flags
 inline constexpr uint32_t kHasExpressions = 0x00000001;
 inline constexpr uint32_t kHasArticulations = 0x00000002;
+inline constexpr uint32_t kSecondaryBeamBreak = 0x00000400;  // the entry owns a secondary-beam-break record
+inline constexpr uint32_t kBeamStart = 0x00000800;  // starts a new beam: the primary beam breaks before it
 inline constexpr uint32_t kHidden = 0x00008000;
 inline constexpr uint32_t kHasLyrics = 0x00100000;
 inline constexpr uint32_t kOwnPosition = 0x00800000;  // bit 23: the entry keeps a grid position of its own

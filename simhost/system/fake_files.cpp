@@ -75,11 +75,17 @@ void FakeFileSystem::addDirectory(std::string_view path) {
   }
 }
 
-void FakeFileSystem::addFile(std::string_view path) {
+void FakeFileSystem::addFile(std::string_view path, std::string content) {
   const std::string full = absolute(path);
-  files_.insert(cp1252::toUpper(full));
+  files_[cp1252::toUpper(full)] = std::move(content);
   const size_t slash = full.rfind('\\');
   if (slash > 2) addDirectory(full.substr(0, slash));
+}
+
+std::optional<std::string> FakeFileSystem::readFile(std::string_view path, std::size_t maxBytes) {
+  const auto found = files_.find(cp1252::toUpper(absolute(path)));
+  if (found == files_.end() || found->second.size() > maxBytes) return std::nullopt;
+  return found->second;
 }
 
 bool FakeFileSystem::removeFile(std::string_view path) { return files_.erase(cp1252::toUpper(absolute(path))) != 0; }

@@ -3,6 +3,7 @@
 // that records what it was asked to open. Paths compare as on Windows: without
 // regard to case, "/" and "\" alike, repeated separators and "." / ".."
 // resolved; a relative path starts at the current directory.
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,10 +23,12 @@ class FakeFileSystem : public platform::FileSystem {
   std::string currentDirectory() override { return currentDirectory_; }
   bool setCurrentDirectory(std::string_view path) override;
   std::optional<std::string> hostProgramPath() override { return hostProgram_; }
+  std::optional<std::string> readFile(std::string_view path, std::size_t maxBytes) override;
 
   // --- host side
-  // Adds a file; the folders above it exist from then on.
-  void addFile(std::string_view path);
+  // Adds a file (replacing its content when it exists); the folders above it
+  // exist from then on.
+  void addFile(std::string_view path, std::string content = {});
   void addDirectory(std::string_view path);
   bool removeFile(std::string_view path);
   bool directoryExists(std::string_view path) const;
@@ -35,7 +38,7 @@ class FakeFileSystem : public platform::FileSystem {
   std::string absolute(std::string_view path) const;
 
  private:
-  std::set<std::string> files_;        // upper-case absolute paths
+  std::map<std::string, std::string> files_;  // upper-case absolute path → content
   std::set<std::string> directories_;  // upper-case absolute paths
   std::string currentDirectory_ = "C:\\";
   std::optional<std::string> hostProgram_;

@@ -71,7 +71,7 @@ TEST(DescribedBlocks, UndescribedVariantsReadAsNoOptions) {
     EXPECT_FALSE(isBlockDescribed(variant)) << variant;
     EXPECT_EQ(descriptorBlock(variant)[0].captionEn, nullptr) << variant;
   }
-  for (int variant : {2, 3, 4, 6, 7, 9, 18, 19, 21, 29, 72}) EXPECT_TRUE(isBlockDescribed(variant)) << variant;
+  for (int variant : {2, 3, 4, 6, 7, 8, 9, 18, 19, 21, 29, 72}) EXPECT_TRUE(isBlockDescribed(variant)) << variant;
   EXPECT_THROW(descriptorBlock(90), std::out_of_range);
   EXPECT_THROW(descriptorBlock(-1), std::out_of_range);
 }

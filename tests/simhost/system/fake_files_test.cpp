@@ -31,6 +31,16 @@ TEST(FakeFileSystem, ResolvesPathsTheWayWindowsDoes) {
   EXPECT_FALSE(fs.hostProgramPath());
 }
 
+TEST(FakeFileSystem, ReadsWholeFilesUpToTheCap) {
+  simhost::FakeFileSystem files;
+  files.addFile("C:\\Cues\\film.mid", std::string("MThd\0\x01", 6));
+  platform::FileSystem& fs = files;
+  EXPECT_EQ(fs.readFile("c:/cues/FILM.MID", 6), std::string("MThd\0\x01", 6));
+  EXPECT_FALSE(fs.readFile("C:\\Cues\\film.mid", 5)) << "larger than the cap";
+  EXPECT_FALSE(fs.readFile("C:\\Cues", 100)) << "a folder";
+  EXPECT_FALSE(fs.readFile("C:\\Cues\\other.mid", 100));
+}
+
 TEST(SimShell, OpensOnlyExistingFilesAndLogsEveryRequest) {
   simhost::FakeFileSystem files;
   files.addFile("D:\\Manuals\\Noctavo.pdf");
