@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/records/layouts.h"
+#include "host/records/text_inserts.h"
 #include "simhost/encoding/cp1252.h"
 
 namespace simhost {
@@ -115,38 +116,13 @@ void Document::noteRecordChange(uint32_t tag, int32_t key1) {
     stavesStale_ = true;
 }
 
-namespace {
-// A text without its text-insert commands: "^name(arguments)" and "^name" alone.
-std::string withoutInserts(std::string_view text) {
-  std::string plain;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '^') {
-      plain += text[i];
-      continue;
-    }
-    if (i + 1 < text.size() && text[i + 1] == '^') {  // "^^" is a caret
-      plain += '^';
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
-    if (j < text.size() && text[j] == '(') {
-      const size_t close = text.find(')', j);
-      j = close == std::string_view::npos ? text.size() : close + 1;
-    }
-    i = j - 1;
-  }
-  return plain;
-}
-}  // namespace
 
 std::string Document::blockPlainText(int32_t block) const {
   if (block == 0) return {};
   const Bytes* text = record({records::block_text::kTag, block, 0, 0});
   if (!text) return {};
   const auto end = std::find(text->begin(), text->end(), uint8_t(0));
-  return withoutInserts(std::string(text->begin(), end));
+  return records::withoutTextInserts(std::string(text->begin(), end));
 }
 
 int32_t Document::addTextBlock(std::string_view text) {

@@ -6,34 +6,12 @@
 #include <vector>
 
 #include "host/records/layouts.h"
+#include "host/records/text_inserts.h"
 
 namespace staffsys {
 
 namespace block = records::text_block;
 namespace blockText = records::block_text;
-
-std::string withoutTextInserts(std::string_view text) {
-  std::string plain;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '^') {
-      plain += text[i];
-      continue;
-    }
-    if (i + 1 < text.size() && text[i + 1] == '^') {  // "^^" stands for a caret
-      plain += '^';
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
-    if (j < text.size() && text[j] == '(') {
-      const size_t close = text.find(')', j);
-      j = close == std::string_view::npos ? text.size() : close + 1;
-    }
-    i = j - 1;
-  }
-  return plain;
-}
 
 std::optional<std::string> NameTexts::readRaw(int32_t number) {
   if (number <= 0) return std::nullopt;
@@ -49,7 +27,7 @@ std::optional<std::string> NameTexts::readRaw(int32_t number) {
 std::optional<std::string> NameTexts::read(int32_t number) {
   std::optional<std::string> raw = readRaw(number);
   if (!raw) return std::nullopt;
-  return withoutTextInserts(*raw);
+  return records::withoutTextInserts(*raw);
 }
 
 int32_t NameTexts::create(std::string_view raw) {

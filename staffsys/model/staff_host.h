@@ -45,7 +45,5 @@ class NameTexts {
   StaffHost& host_;
 };
 
-// The text without its text-insert commands.
-std::string withoutTextInserts(std::string_view text);
 
 }  // namespace staffsys
