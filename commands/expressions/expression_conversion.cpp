@@ -296,6 +296,7 @@ class Conversion {
       return false;
     }
     std::vector<std::vector<uint8_t>> kept;
+    bool renumbered = false;
     int32_t stored = 0;
     for (; stored < kIndexLimit; ++stored) {
       std::vector<uint8_t> record(mp::kSize);
@@ -303,10 +304,13 @@ class Conversion {
       if (!host_.records.load(mp::kTag, measure, stored, record.data(), &size)) break;
       const int16_t expression = mp::expression.get(record.data());
       if (expression == index) continue;
-      if (expression > index) mp::expression.set(record.data(), int16_t(expression - 1));
+      if (expression > index) {
+        mp::expression.set(record.data(), int16_t(expression - 1));
+        renumbered = true;
+      }
       kept.push_back(std::move(record));
     }
-    if (int32_t(kept.size()) == stored) return true;
+    if (int32_t(kept.size()) == stored && !renumbered) return true;
     for (size_t at = 0; at < kept.size(); ++at)
       if (!host_.records.save(mp::kTag, measure, int32_t(at), kept[at].data(), mp::kSize)) {
         refused_ = true;
@@ -391,8 +395,9 @@ class Conversion {
         if (flags & me::kStaffPositioned) {
           if (const auto offsets = staffPositioning(measure, index, staff)) {
             const int32_t position = me::position.get(copy.data());
-            me::position.set(copy.data(),
-                             clamp16(std::max(0, scale->eduAt(scale->evpuAt(position) + offsets->first))));
+            if (offsets->first != 0)
+              me::position.set(copy.data(),
+                               clamp16(std::max(0, scale->eduAt(scale->evpuAt(position) + offsets->first))));
             me::verticalOffset.set(copy.data(), clamp16(int32_t(me::verticalOffset.get(copy.data())) + offsets->second));
           }
         }

@@ -97,4 +97,31 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExprCli, ::testing::ValuesIn(kCases), [](cons
   return name;
 });
 
+// The catalogue as `show --expressions` lists it, before and after the text
+// blocks became expressions: the new definitions, their fonts and their uses.
+TEST(ExprCliShow, ListsTheDefinitionsWithTheirUses) {
+  testing_support::TempFolder folder;
+  const std::filesystem::path input = kExamples / "expressions-2004.json";
+  const std::filesystem::path output = folder / "out.json";
+  const cli_testing::CliRun before = cli_testing::runNoctavo({"show", input.string(), "--expressions"});
+  ASSERT_EQ(before.status, 0) << before.err;
+  EXPECT_NE(before.out.find("Text expressions: 3\n"), std::string::npos) << before.out;
+  EXPECT_NE(before.out.find("     3  Times New Roman         12      2  0x0000          1  dolce\n"), std::string::npos)
+      << before.out;
+  EXPECT_NE(before.out.find("Text blocks in measures: 2\n"), std::string::npos) << before.out;
+
+  ASSERT_EQ(cli_testing::runNoctavo({"run", input.string(), "--finale-version", "2004", "--command", "Expr", "--answers",
+                                     (kExamples / "answers" / "text-blocks-to-expressions.json").string(), "--select",
+                                     "1-4", "-o", output.string()})
+                .status,
+            0);
+  const cli_testing::CliRun after = cli_testing::runNoctavo({"show", output.string(), "--expressions"});
+  ASSERT_EQ(after.status, 0) << after.err;
+  EXPECT_NE(after.out.find("     4  Arial                   14      1  0x0000          1  Allegro\n"), std::string::npos)
+      << after.out;
+  EXPECT_NE(after.out.find("     5  Times New Roman         12      0  0x0000          1  poco rit.\n"), std::string::npos)
+      << after.out;
+  EXPECT_NE(after.out.find("Text blocks in measures: 0\n"), std::string::npos) << after.out;
+}
+
 }  // namespace

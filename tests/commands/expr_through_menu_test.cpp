@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/expressions/expression_conversion.h"
 #include "host/records/layouts.h"
 #include "simhost/document/document_builder.h"
 #include "tests/commands/menu_session.h"
@@ -113,7 +114,7 @@ const SplitCase kSplitCases[] = {
       line(kForte, 1024, -100, single(3)), line(kForte, 1024, -100, single(4))},
      {}},
     {"ItemsBelowTheTopLineLeftAlone",
-     {UserAction::check("Option0", true), UserAction::check("Option9", false)},
+     {UserAction::check("Option0", true), UserAction::selectTab("PageControl1", 1), UserAction::check("Option9", false)},
      {line(kDolce, 0, -60, single(1)), line(kForte, 1024, -100, 0)},
      {}},
     // The nearest entry of f (1024) is each staff's second G4: -100 - (-72) = -28;
@@ -159,9 +160,13 @@ TEST_P(ExprSplitFromTheMenu, ChangesTheMeasureInOneUndoableBlock) {
     for (const std::string& e : noteExpressions(finale.document(), entry)) attached.emplace_back(entry, e);
   EXPECT_EQ(attached, c.noteAttached);
   EXPECT_EQ(finale.messagesShown(), std::vector<std::string>{});
-  EXPECT_EQ(finale.host().undoHistory(), (std::vector<std::string>{"NV Expressions"}));
   EXPECT_EQ(finale.host().openFrames(), 0u);
   EXPECT_TRUE(savedAndLoaded(finale.document()) == finale.document());
+  if (finale.document() == before) {
+    EXPECT_EQ(finale.host().undoHistory(), std::vector<std::string>{}) << "nothing changed: the host keeps no block";
+    return;
+  }
+  EXPECT_EQ(finale.host().undoHistory(), (std::vector<std::string>{"NV Expressions"}));
   finale.expectUndoRestoresAndRedoReapplies(before);
 }
 
@@ -199,7 +204,7 @@ TEST(ExprStaffLists, TopStaffAndLaterPositionsFollow) {
   b.expressionStaffList(sl::kScoreTag2, 6, sl::kTopStaff);
   b.expressionStaffPosition(1, 1, 3, 0, 5);
   MenuSession finale(2004, b.build());
-  finale.answerOptionsDialog({UserAction::check("Option0", true), UserAction::check("Option10", false)});
+  finale.answerOptionsDialog({UserAction::check("Option0", true), UserAction::selectTab("PageControl1", 1), UserAction::check("Option10", false)});
 
   EXPECT_EQ(finale.choose(kExpr, kAllStaves, false), 1);
   // List 7 has no members: the expression stays, now at index 0, its position record with it.
@@ -244,7 +249,7 @@ TEST(ExprMultiply, PositionsAreMultipliedAndNotSplitInTheSameRun) {
     b.measureExpression(1, 1, 0, kDolce, -60);
     MenuSession finale(c.year, b.build());
     const Document before = finale.document();
-    finale.answerOptionsDialog({UserAction::check("Option0", true), UserAction::type("Option11", c.factor)});
+    finale.answerOptionsDialog({UserAction::check("Option0", true), UserAction::selectTab("PageControl1", 1), UserAction::type("Option11", c.factor)});
     EXPECT_EQ(finale.choose(kExpr, kAllStaves, false), 1);
     EXPECT_EQ(measureExpressions(finale.document(), 1, c.year >= 2009), c.measure1);
     finale.expectUndoRestoresAndRedoReapplies(before);
@@ -257,9 +262,9 @@ TEST(ExprMultiply, AFactorThatIsNoNumberIsRefusedBeforeAnyChange) {
   b.textBlock(1, 1, "Allegro", 0, 0);
   MenuSession finale(2009, b.build());
   const Document before = finale.document();
-  finale.answerOptionsDialog({UserAction::check("Option12", true), UserAction::type("Option11", "half")});
+  finale.answerOptionsDialog({UserAction::selectTab("PageControl1", 2), UserAction::check("Option12", true), UserAction::selectTab("PageControl1", 1), UserAction::type("Option11", "half")});
   EXPECT_EQ(finale.choose(kExpr, kAllStaves, false), 0);
-  EXPECT_EQ(finale.messagesShown().size(), 1u);
+  EXPECT_EQ(finale.messagesShown(), std::vector<std::string>{commands::expressions::kUnreadableFactor.english});
   EXPECT_TRUE(finale.document() == before);
 }
 
@@ -317,15 +322,15 @@ void PrintTo(const TextBlockCase& c, std::ostream* out) { *out << c.name; }
 
 const TextBlockCase kTextBlockCases[] = {
     // Allegro: 20 - 14 x 36 / 10 = -30. "ff" in the default font and size: -80 - 43.
-    {"SingleLineBlocksOn2009", 2009, {UserAction::check("Option12", true)},
+    {"SingleLineBlocksOn2009", 2009, {UserAction::selectTab("PageControl1", 2), UserAction::check("Option12", true)},
      {"3 307 -30 4097 1 0", "4 0 -123 4097 1 0"}, {"Allegro", "ff"}, 1},
     // The line break becomes a blank; the negative position goes into the offset.
-    {"MultilineToo", 2009, {UserAction::check("Option12", true), UserAction::check("Option15", true)},
+    {"MultilineToo", 2009, {UserAction::selectTab("PageControl1", 2), UserAction::check("Option12", true), UserAction::check("Option15", true)},
      {"3 307 -30 4097 1 0", "4 0 -43 4097 1 -10", "5 0 -123 4097 1 0"}, {"Allegro", "poco rit.", "ff"}, 0},
-    {"OnlyUnbounded", 2009, {UserAction::check("Option12", true), UserAction::check("Option13", false)},
+    {"OnlyUnbounded", 2009, {UserAction::selectTab("PageControl1", 2), UserAction::check("Option12", true), UserAction::check("Option13", false)},
      {"3 307 -30 4097 1 0"}, {"Allegro"}, 2},
     // The 12-byte form: no offset, a negative position is the measure's start.
-    {"MultilineOn2004", 2004, {UserAction::check("Option12", true), UserAction::check("Option15", true)},
+    {"MultilineOn2004", 2004, {UserAction::selectTab("PageControl1", 2), UserAction::check("Option12", true), UserAction::check("Option15", true)},
      {"3 307 -30 4097", "4 0 -43 4097", "5 0 -123 4097"}, {"Allegro", "poco rit.", "ff"}, 0},
 };
 
@@ -361,7 +366,7 @@ TEST(ExprTextBlocks, AnExistingDefinitionIsReused) {
   DocumentBuilder b = textBlockScore(2009);
   b.expressionDefinition(3, "Allegro", kArial, 14, 1);
   MenuSession finale(2009, b.build());
-  finale.answerOptionsDialog({UserAction::check("Option12", true), UserAction::check("Option13", false)});
+  finale.answerOptionsDialog({UserAction::selectTab("PageControl1", 2), UserAction::check("Option12", true), UserAction::check("Option13", false)});
   EXPECT_EQ(finale.choose(kExpr, kAllStaves, false), 1);
   EXPECT_EQ(measureExpressions(finale.document(), 1, true), std::vector<std::string>{"3 307 -30 4097 1 0"});
   EXPECT_EQ(definitionText(finale.document(), 4), "");
@@ -372,7 +377,7 @@ TEST(ExprTextBlocks, OnlyTheSelectedStaves) {
   DocumentBuilder b = fourStaves(2009);
   b.textBlock(3, 2, "rit.", 0, 0);
   MenuSession finale(2009, b.build());
-  finale.answerOptionsDialog({UserAction::check("Option12", true)});
+  finale.answerOptionsDialog({UserAction::selectTab("PageControl1", 2), UserAction::check("Option12", true)});
   EXPECT_EQ(finale.choose(kExpr, region(1, 1, 2, 2), false), 1);
   EXPECT_EQ(blocksOf(finale.document(), 3, 2).size(), 1u);
   EXPECT_EQ(measureExpressions(finale.document(), 2, true), std::vector<std::string>{});

@@ -655,9 +655,9 @@ const ExprRow kExprRows[] = {
 // Everything the command does, in two runs: split and attach to notes with the
 // text blocks converted, and multiplied by 1.5.
 const std::vector<UserAction> kExprDialogs[] = {
-    {UserAction::check("Option0", true), UserAction::check("Option3", true), UserAction::check("Option12", true),
-     UserAction::check("Option15", true)},
-    {UserAction::check("Option0", true), UserAction::type("Option11", "1.5")},
+    {UserAction::check("Option0", true), UserAction::check("Option3", true), UserAction::selectTab("PageControl1", 2),
+     UserAction::check("Option12", true), UserAction::check("Option15", true)},
+    {UserAction::check("Option0", true), UserAction::selectTab("PageControl1", 1), UserAction::type("Option11", "1.5")},
 };
 
 class ExprOnImpossibleRecords : public ::testing::TestWithParam<ExprRow> {};
