@@ -229,6 +229,9 @@ void build(DialogState& state, HWND dialog) {
   for (int index = 0; index < form.componentCount(); ++index)
     if (auto* control = dynamic_cast<forms::Control*>(&form.component(index)); control && control->showing())
       addControl(state, dialog, *control);
+  // Controls made later lie on the ones made before them (a page's controls on the page control).
+  for (const auto& [window, control] : state.windows)
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (const auto& [window, control] : state.windows)
     if (control == form.activeControl()) {
       SetFocus(window);

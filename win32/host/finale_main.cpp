@@ -10,11 +10,12 @@
 // A script on the command line drives it without a user:
 //   FINALE.EXE [--lang en|de|it|fr] [--finale-version HEX] [--document IN.json]
 //              [--select M1-M2[,S1-S2]] [--shift] [--click CAPTION]
-//              [--answer BUTTON]... [--save OUT.json] [--menu FILE]
+//              [--answer BUTTON]... [--save OUT.json] [--menu FILE] [--screenshot FILE.png]
 // --click sends the WM_COMMAND of the first command item with that caption in
 // the menu bar (after the plug-ins' first timer ticks), with Shift held when
 // --shift is given; --answer presses, in turn, a button of that caption in each
-// dialog that opens; --menu writes the menu bar as a tree of captions.
+// dialog that opens; --menu writes the menu bar as a tree of captions;
+// --screenshot saves the first answered dialog as the screen shows it (PNG).
 // Exit status: 0 done, 1 the click found no item or its invocation answered 0,
 // 2 bad arguments or a document that cannot be read or saved, 3 no plug-in loaded.
 #include <windows.h>
@@ -63,7 +64,7 @@ struct LoadedPlugin {
 struct Script {
   simhost::MenuLanguage language = simhost::MenuLanguage::english;
   uint32_t versionNumber = 0x0E000000;
-  std::optional<std::string> document, select, click, save, menu;
+  std::optional<std::string> document, select, click, save, menu, screenshot;
   bool shift = false;
   std::deque<std::string> answers;
 };
@@ -75,6 +76,7 @@ constexpr const char* kMainClass = "NoctavoFinaleMain";
 
 simhost::SimDesktop* g_desktop = nullptr;
 std::deque<std::string>* g_answers = nullptr;
+std::optional<std::string> g_screenshot;
 
 void say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
@@ -120,6 +122,7 @@ std::optional<Script> parse(int argc, char** argv) {
     else if (arg == "--answer") script.answers.push_back(*v);
     else if (arg == "--save") script.save = v;
     else if (arg == "--menu") script.menu = v;
+    else if (arg == "--screenshot") script.screenshot = v;
     else return std::nullopt;
   }
   return script;
@@ -206,6 +209,105 @@ std::string withoutAmpersands(std::string text) {
   return text;
 }
 
+// A PNG file of 8-bit RGB rows, compressed with stored deflate blocks (no
+// compression library needed for a picture people look at).
+std::string pngOf(int width, int height, const std::vector<uint8_t>& rgb) {
+  static const std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(256);
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  const auto be32 = [](std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
+  };
+  const auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+    be32(out, uint32_t(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : body) crc = table[(crc ^ c) & 0xFF] ^ (crc >> 8);
+    out += body;
+    be32(out, crc ^ 0xFFFFFFFFu);
+  };
+  std::string raw;
+  for (int y = 0; y < height; ++y) {
+    raw += '\0';
+    raw.append(reinterpret_cast<const char*>(rgb.data()) + size_t(y) * size_t(width) * 3, size_t(width) * 3);
+  }
+  std::string zlib("\x78\x01", 2);
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+    const size_t length = std::min<size_t>(65535, raw.size() - at);
+    zlib += char(at + length >= raw.size() ? 1 : 0);
+    zlib += char(length & 0xFF);
+    zlib += char(length >> 8);
+    zlib += char(~length & 0xFF);
+    zlib += char((~length >> 8) & 0xFF);
+    zlib.append(raw, at, length);
+    if (raw.empty()) break;
+  }
+  be32(zlib, (b << 16) | a);
+  std::string header;
+  be32(header, uint32_t(width));
+  be32(header, uint32_t(height));
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  std::string file("\x89PNG\r\n\x1A\n", 8);
+  chunk(file, "IHDR", header);
+  chunk(file, "IDAT", zlib);
+  chunk(file, "IEND", "");
+  return file;
+}
+
+bool writeFile(const std::string& path, const std::string& text);
+
+// The window's client area as the screen shows it now.
+bool saveScreenshot(HWND window, const std::string& path) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+  // The client area: without a window manager the frame is not drawn.
+  RECT bounds{};
+  if (!GetClientRect(window, &bounds)) return false;
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&bounds), 2);
+  const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  if (width <= 0 || height <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // rows from the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool saved = false;
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
+    GdiFlush();
+    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+    const auto* bgra = static_cast<const uint8_t*>(bits);
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+      rgb[i * 3] = bgra[i * 4 + 2];
+      rgb[i * 3 + 1] = bgra[i * 4 + 1];
+      rgb[i * 3 + 2] = bgra[i * 4];
+    }
+    SelectObject(memory, old);
+    saved = writeFile(path, pngOf(width, height, rgb));
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return saved;
+}
+
 // The scripted user: presses the next answer's button in a dialog of this thread.
 BOOL CALLBACK pressAnswer(HWND window, LPARAM) {
   char className[64] = {};
@@ -237,6 +339,11 @@ BOOL CALLBACK pressAnswer(HWND window, LPARAM) {
     g_answers->pop_front();
     PostMessageA(window, WM_CLOSE, 0, 0);
     return FALSE;
+  }
+  if (g_screenshot) {
+    say(saveScreenshot(window, *g_screenshot) ? "screenshot of [" + std::string(caption) + "] in " + *g_screenshot
+                                              : "cannot save a screenshot in " + *g_screenshot);
+    g_screenshot.reset();
   }
   say("dialog [" + std::string(caption) + "]: " + g_answers->front());
   g_answers->pop_front();
@@ -422,6 +529,7 @@ int run(const Script& script) {
 
   std::deque<std::string> answers = script.answers;
   g_answers = &answers;
+  g_screenshot = script.screenshot;
   const UINT_PTR answering = SetTimer(nullptr, 0, 300, answerTimer);
   pump(kStartMs);
   if (script.menu) {
@@ -482,7 +590,8 @@ int main(int argc, char** argv) {
   const std::optional<Script> script = parse(argc, argv);
   if (!script) {
     say("usage: FINALE.EXE [--lang en|de|it|fr] [--finale-version HEX] [--document IN.json] "
-        "[--select M1-M2[,S1-S2]] [--shift] [--click CAPTION] [--answer BUTTON]... [--save OUT.json] [--menu FILE]");
+        "[--select M1-M2[,S1-S2]] [--shift] [--click CAPTION] [--answer BUTTON]... [--save OUT.json] [--menu FILE] "
+        "[--screenshot FILE.png]");
     return 2;
   }
   try {
