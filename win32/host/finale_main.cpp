@@ -308,6 +308,20 @@ bool saveScreenshot(HWND window, const std::string& path) {
   return saved;
 }
 
+// Finds the button whose caption (without "&") is match->first.
+BOOL CALLBACK findButton(HWND child, LPARAM found) {
+  char text[256] = {};
+  GetWindowTextA(child, text, sizeof text);
+  char kind[32] = {};
+  GetClassNameA(child, kind, sizeof kind);
+  auto* match = reinterpret_cast<std::pair<const std::string*, HWND*>*>(found);
+  if (_stricmp(kind, "Button") == 0 && withoutAmpersands(text) == *match->first) {
+    *match->second = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The scripted user: presses the next answer's button in a dialog of this thread.
 BOOL CALLBACK pressAnswer(HWND window, LPARAM) {
   char className[64] = {};
@@ -317,21 +331,7 @@ BOOL CALLBACK pressAnswer(HWND window, LPARAM) {
   const std::string wanted = withoutAmpersands(g_answers->front());
   HWND button = nullptr;
   std::pair<const std::string*, HWND*> match(&wanted, &button);
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM found) -> BOOL {
-        char text[256] = {};
-        GetWindowTextA(child, text, sizeof text);
-        char kind[32] = {};
-        GetClassNameA(child, kind, sizeof kind);
-        auto* match = reinterpret_cast<std::pair<const std::string*, HWND*>*>(found);
-        if (_stricmp(kind, "Button") == 0 && withoutAmpersands(text) == *match->first) {
-          *match->second = child;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&match));
+  EnumChildWindows(window, findButton, reinterpret_cast<LPARAM>(&match));
   char caption[256] = {};
   GetWindowTextA(window, caption, sizeof caption);
   if (!button) {
