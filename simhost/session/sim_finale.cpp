@@ -26,7 +26,33 @@ std::optional<uint32_t> hostVersionNumberOfYear(int32_t year) {
 }
 
 SimFinale::SimFinale(SimDesktop& desktop, VirtualClock& clock, SimHost& host, MenuLanguage language)
-    : desktop_(desktop), clock_(clock), host_(host), menuBar_(desktop, language, host.versionYear()) {}
+    : desktop_(desktop), clock_(clock), host_(host), menuBar_(desktop, language, host.versionYear()) {
+  SimWindows& windows = desktop_.windows();
+  const platform::WindowHandle client = windows.createChild(desktop_.mainWindow(), "MDIClient");
+  documentWindow_ = windows.createChild(client, "FinDocument");
+  speedyItem_ = windows.createChild(documentWindow_, "FinView", host_.versionYear() >= 2000 ? 0xE900 : 50);
+  desktop_.keyboard().setKeyReaction(
+      [this](platform::WindowHandle window, const platform::KeyMessage& key) { reactToKey(window, key); });
+}
+
+void SimFinale::setSpeedyEntry(bool on) {
+  SimWindows& windows = desktop_.windows();
+  if (on && speedyFrame_ == 0) speedyFrame_ = windows.createChild(speedyItem_, "FinSpeedy");
+  if (!on && speedyFrame_ != 0) {
+    windows.destroyChild(speedyFrame_);
+    speedyFrame_ = 0;
+  }
+}
+
+void SimFinale::reactToKey(platform::WindowHandle window, const platform::KeyMessage& key) {
+  if (window != desktop_.mainWindow() || key.isRelease()) return;
+  SimKeyboard& keyboard = desktop_.keyboard();
+  const bool ctrlAlone = keyboard.isKeyDown(platform::vk::control) && !keyboard.isKeyDown(platform::vk::shift) &&
+                         !keyboard.isKeyDown(platform::vk::alt);
+  if (!ctrlAlone) return;
+  if (key.virtualKey == 'Z') host_.undo();
+  if (key.virtualKey == 'Y') host_.redo();
+}
 
 SimFinale::~SimFinale() { unloadPlugin(); }
 
