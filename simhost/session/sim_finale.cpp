@@ -31,6 +31,11 @@ SimFinale::SimFinale(SimDesktop& desktop, VirtualClock& clock, SimHost& host, Me
   const platform::WindowHandle client = windows.createChild(desktop_.mainWindow(), "MDIClient");
   documentWindow_ = windows.createChild(client, "FinDocument");
   speedyItem_ = windows.createChild(documentWindow_, "FinView", host_.versionYear() >= 2000 ? 0xE900 : 50);
+  // Finale's own Edit > Undo and Redo, however the command arrives.
+  menuBar_.setHostCommandHandler([this](int32_t commandId) {
+    if (commandId == kUndoCommand) host_.undo();
+    if (commandId == kRedoCommand) host_.redo();
+  });
   desktop_.keyboard().setKeyReaction(
       [this](platform::WindowHandle window, const platform::KeyMessage& key) { reactToKey(window, key); });
 }

@@ -274,6 +274,21 @@ TEST_F(KeyboardInFinale, MenuCommandRecordsPostTheirCommand) {
   EXPECT_EQ(commands(), (std::vector<simhost::CommandLogEntry>{{desktop().mainWindow(), 1234, true}}));
 }
 
+TEST_F(KeyboardInFinale, AMenuCommandRecordReachesFinalesMenuBar) {
+  keyboard::KeyboardSettings settings = features().settings();
+  keyboard::TAssignment undo = record('U', simhost::SimFinale::kUndoCommand);
+  undo.action = keyboard::TAssignment::kMenuCommandAction;
+  undo.ctrl = 1;
+  settings.assignments = {undo};
+  store(settings);
+  ASSERT_TRUE(session_.host().select(region(1, 1, 1, 2)));
+  const simhost::Document before = session_.document();
+  type("Shift+Num+");
+  ASSERT_FALSE(session_.document() == before);
+  type("Ctrl+U");
+  EXPECT_TRUE(session_.document() == before) << "Finale's Edit > Undo ran";
+}
+
 TEST_F(KeyboardInFinale, NumLockBecomesBackspaceOnlyInSpeedyEntryAndKeepsItsLight) {
   keyboard::KeyboardSettings settings = features().settings();
   settings.assignments = {record(vk::numLock, vk::backspace, keyboard::TAssignment::kSpeedyOnlyFlag)};
