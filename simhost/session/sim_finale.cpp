@@ -4,6 +4,12 @@
 #include "platform/keyboard.h"
 
 namespace simhost {
+
+namespace {
+// Command ids of Finale's Edit > Undo and Edit > Redo (finale_menu_table.h).
+constexpr int32_t kEditUndo = 1101;
+constexpr int32_t kEditRedo = 1102;
+}  // namespace
 namespace {
 
 // The majors of the releases before 2004, which do not follow the year rule.
@@ -33,8 +39,8 @@ SimFinale::SimFinale(SimDesktop& desktop, VirtualClock& clock, SimHost& host, Me
   speedyItem_ = windows.createChild(documentWindow_, "FinView", host_.versionYear() >= 2000 ? 0xE900 : 50);
   // Finale's own Edit > Undo and Redo, however the command arrives.
   menuBar_.setHostCommandHandler([this](int32_t commandId) {
-    if (commandId == kUndoCommand) host_.undo();
-    if (commandId == kRedoCommand) host_.redo();
+    if (commandId == kEditUndo) host_.undo();
+    if (commandId == kEditRedo) host_.redo();
   });
   desktop_.keyboard().setKeyReaction(
       [this](platform::WindowHandle window, const platform::KeyMessage& key) { reactToKey(window, key); });

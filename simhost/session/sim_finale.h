@@ -27,9 +27,6 @@ class SimFinale {
  public:
   // Finale hands this value to every invocation; the plug-in passes it on unchanged.
   static constexpr int32_t kHostValue = 1;
-  // Command ids of Finale's Edit > Undo and Edit > Redo (finale_menu_table.h).
-  static constexpr int32_t kUndoCommand = 1101;
-  static constexpr int32_t kRedoCommand = 1102;
 
   // Builds Finale's menu bar on the desktop's main window, in the menu language,
   // for the release year of the host's version number.

@@ -23,6 +23,7 @@ using simhost::testing::region;
 namespace vk = platform::vk;
 
 constexpr const char* kKey = "Software\\OSTRALIN";
+constexpr uint32_t kEditUndo = 1101;  // Finale's Edit > Undo in the replacement host
 
 // Two charted measures of four quarters: every spacing command has work here.
 simhost::Document chartedScore() {
@@ -276,7 +277,7 @@ TEST_F(KeyboardInFinale, MenuCommandRecordsPostTheirCommand) {
 
 TEST_F(KeyboardInFinale, AMenuCommandRecordReachesFinalesMenuBar) {
   keyboard::KeyboardSettings settings = features().settings();
-  keyboard::TAssignment undo = record('U', simhost::SimFinale::kUndoCommand);
+  keyboard::TAssignment undo = record('U', kEditUndo);
   undo.action = keyboard::TAssignment::kMenuCommandAction;
   undo.ctrl = 1;
   settings.assignments = {undo};
