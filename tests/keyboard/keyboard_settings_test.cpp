@@ -94,8 +94,11 @@ TEST(KeyAssignments, KeyNamesShowAndParse) {
       {"q", 'Q'},  {"#", 0},    {"#12345", 123}, {"NOSUCHKEY", 0}, {"(none)", 0},
   };
   for (const auto& [name, code] : parses) EXPECT_EQ(keyboard::keyCodeOfName(name), code) << name;
-  for (const keyboard::KeyNameEntry& entry : keyboard::keyNameTable())
-    if (entry.code != 0) EXPECT_EQ(keyboard::keyCodeOfName(keyboard::keyName(entry.code)), entry.code);
+  for (const keyboard::KeyNameEntry& entry : keyboard::keyNameTable()) {
+    if (entry.code != 0) {
+      EXPECT_EQ(keyboard::keyCodeOfName(keyboard::keyName(entry.code)), entry.code);
+    }
+  }
   EXPECT_EQ(keyboard::modifierPrefix(true, true, true), "Shift-Ctrl-Alt-");
   EXPECT_EQ(keyboard::modifierPrefix(false, true, false), "Ctrl-");
 }
