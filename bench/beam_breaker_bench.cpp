@@ -1,5 +1,6 @@
 // The beam breaker over the whole large score against the bare load-and-save pass
-// of the frame round-trip benchmark: the breaker loads each shown layer's frame,
+// of the frame round-trip benchmark (every entry nudged, every frame saved, as the
+// region engine benchmark uses it): the breaker loads each shown layer's frame,
 // reads its entries (and the detail records their flags name), runs the engine,
 // and saves only frames it changed. Primary beams are broken on every beat, so
 // the first run changes every filled frame and later runs change none.
@@ -71,7 +72,7 @@ void BM_BeamBreakerOverBarePass(benchmark::State& state) {
       sim.forgetUndoHistory();
       start = threadCpuSeconds();
       plugin.StartFinaleEdit("Benchmark pass");
-      failures += bench::loadAndSaveEveryFrame(plugin, shape, bench::Edit::Nothing).failures;
+      failures += bench::loadAndSaveEveryFrame(plugin, shape, bench::Edit::TouchEveryEntry).failures;
       plugin.EndFinaleEdit();
       bare = std::min(bare, threadCpuSeconds() - start);
       sim.forgetUndoHistory();

@@ -24,9 +24,8 @@ SecondaryBreaks breaksFrom(const uint8_t* record) {
 }
 
 // The engine's view of the loaded frame, with the detail records the flags name.
-std::vector<BeamEntry> readEntries(BeamHost& host, const fx::Frame& frame) {
-  std::vector<BeamEntry> entries;
-  entries.reserve(size_t(frame.count));
+void readEntries(BeamHost& host, const fx::Frame& frame, std::vector<BeamEntry>& entries) {
+  entries.clear();
   for (int32_t i = 0; i < frame.count; ++i) {
     const uint8_t* e = frame.entries + size_t(i) * ex::kSize;
     const uint32_t flags = ex::flags.get(e);
@@ -57,7 +56,6 @@ std::vector<BeamEntry> readEntries(BeamHost& host, const fx::Frame& frame) {
     }
     entries.push_back(entry);
   }
-  return entries;
 }
 
 // Writes the changed flags into the frame. The break records are written after
@@ -103,6 +101,8 @@ BeamRunResult runBeamBreaker(BeamHost host, const Region& region, const ::beams:
   const int32_t lastSlot = rg::lastSlot.get(region.data());
   if (firstMeasure < 1 || lastMeasure < firstMeasure) return result;
 
+  // One pair of entry lists serves every frame of the run.
+  std::vector<BeamEntry> before, after;
   const int32_t massEdit = host.fx.StartMassEdit(region.data(), lastMeasure - firstMeasure + 1);
   for (int32_t measure = firstMeasure; measure <= lastMeasure && !result.hostRefused; ++measure) {
     if (massEdit != 0 && host.fx.MassEditProgress(massEdit, measure, 0) == 0) {
@@ -134,9 +134,13 @@ BeamRunResult runBeamBreaker(BeamHost host, const Region& region, const ::beams:
         if (host.versionYear >= 2000 && host.fx.GetShowLayer(layer) == 0) continue;
         fx::Frame frame;
         if (host.fx.LoadTGF(staff, measure, layer, &frame) == 0) continue;
-        const std::vector<BeamEntry> before = readEntries(host, frame);
-        std::vector<BeamEntry> after = before;
-        if (!after.empty() && ::beams::breakBeams(after, where, settings) && after != before) {
+        if (frame.count == 0) {
+          host.fx.FreeTGF(&frame);
+          continue;
+        }
+        readEntries(host, frame, before);
+        after = before;
+        if (::beams::breakBeams(after, where, settings) && after != before) {
           writeFlags(after, frame);
           if (host.fx.SaveTGF(&frame) == 0 || !writeBreaks(host, before, after, frame)) {
             result.hostRefused = true;
