@@ -4,6 +4,7 @@
 // whole run back and a Cancel in the progress keeps only the finished measures.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,97 @@ TEST(BeamBreakerDialogFromTheMenu, RunsWithTheDialogsSettingsInOneUndoBlock) {
   EXPECT_EQ(cancelled.choose(2, region(1, 1, 1, 5), false), 0);
   EXPECT_TRUE(cancelled.document() == before);
 }
+
+// The beaming example with one impossible record each: whatever the beam breaker
+// makes of it, the run ends with a result, closes its undo block, mass edit and
+// frames, and one undo restores the document exactly.
+struct ImpossibleRow {
+  const char* name;
+  std::function<void(Document&)> plant;
+};
+
+// The number of the entry at `index` of staff 1's layer 1 in that measure.
+int32_t entryAt(const Document& d, int32_t measure, size_t index) {
+  return ex::number.get(d.frame({1, measure, 1})->data() + index * ex::kSize);
+}
+
+void editEntry(Document& d, int32_t measure, size_t index, const std::function<void(uint8_t*)>& edit) {
+  simhost::Bytes frame = *d.frame({1, measure, 1});
+  edit(frame.data() + index * ex::kSize);
+  d.setFrame({1, measure, 1}, std::move(frame));
+}
+
+template <typename T>
+void setRecordField(Document& d, const simhost::RecordKey& key, records::Field<T> field, T value) {
+  simhost::Bytes bytes = *d.record(key);
+  field.set(bytes.data(), value);
+  d.setRecord(key, std::move(bytes));
+}
+
+const ImpossibleRow kImpossibleRows[] = {
+    {"SecondaryBreakFlagWithoutItsRecord", [](Document& d) { d.eraseRecord({sb::kTag, entryAt(d, 5, 3), 0, 0}); }},
+    {"SecondaryBreakRecordCutShort",
+     [](Document& d) {
+       simhost::Bytes bytes = *d.record({sb::kTag, entryAt(d, 5, 3), 0, 0});
+       bytes.resize(3);
+       d.setRecord({sb::kTag, entryAt(d, 5, 3), 0, 0}, std::move(bytes));
+     }},
+    {"TupletOfNoNotes",
+     [](Document& d) { setRecordField(d, {records::tuplet::kTag, entryAt(d, 2, 0), 0, 0}, records::tuplet::count, int16_t(0)); }},
+    {"TupletOfNegativeUnits",
+     [](Document& d) { setRecordField(d, {records::tuplet::kTag, entryAt(d, 2, 5), 0, 0}, records::tuplet::unit, int16_t(-256)); }},
+    {"TupletFlagWithoutItsRecord", [](Document& d) { d.eraseRecord({records::tuplet::kTag, entryAt(d, 2, 0), 0, 0}); }},
+    {"MeasureOfZeroBeats",
+     [](Document& d) { setRecordField(d, {records::measure::kTag, 1, 0, 0}, records::measure::beats, int16_t(0)); }},
+    {"MeasureOfNegativeBeatDuration",
+     [](Document& d) {
+       setRecordField(d, {records::measure::kTag, 4, 0, 0}, records::measure::beatDuration, int16_t(-1024));
+     }},
+    {"EntryOfNoDuration",
+     [](Document& d) {
+       editEntry(d, 1, 5, [](uint8_t* e) {
+         ex::duration.set(e, 0);
+         ex::actualDuration.set(e, 0);
+       });
+     }},
+    {"EntryOfNegativeDuration", [](Document& d) { editEntry(d, 3, 2, [](uint8_t* e) { ex::actualDuration.set(e, -512); }); }},
+    {"EntryFrameCutShort",
+     [](Document& d) {
+       simhost::Bytes frame = *d.frame({1, 1, 1});
+       frame.resize(frame.size() - 7);
+       d.setFrame({1, 1, 1}, std::move(frame));
+     }},
+};
+
+class BeamBreakerOnImpossibleRecords : public ::testing::TestWithParam<ImpossibleRow> {};
+
+TEST_P(BeamBreakerOnImpossibleRecords, EndsCleanlyAndUndoesExactly) {
+  Document planted = simhost::exampleBeams();
+  GetParam().plant(planted);
+  MenuSession finale(2009, planted);
+  const Document before = finale.document();
+  finale.answerOptionsDialog({UserAction::check("Option0", true), UserAction::selectTab("PageControl1", 1),
+                              UserAction::check("Option6", true), UserAction::check("Option9", true),
+                              UserAction::check("Option11", true), UserAction::selectTab("PageControl1", 2),
+                              UserAction::check("Option12", true), UserAction::check("Option13", true)});
+  const RegionRecord all = region(1, 1, 1, 5);
+  runSecBeamBreaker(finale, &all);
+  EXPECT_TRUE(finale.finale.finale().lastResult().has_value()) << "the run ended without a result";
+  EXPECT_EQ(finale.host().openEditBlocks(), 0);
+  EXPECT_EQ(finale.host().openFrames(), 0u);
+  if (const auto& massEdit = finale.host().massEdits().last()) EXPECT_TRUE(massEdit->ended);
+  EXPECT_LE(finale.host().undoHistory().size(), 1u);
+  if (finale.host().undoHistory().empty()) {
+    EXPECT_TRUE(finale.document() == before) << "changes outside an undo block";
+    return;
+  }
+  ASSERT_TRUE(finale.host().undo());
+  EXPECT_EQ(changedRecords(before, finale.document()), std::vector<std::string>{});
+  EXPECT_TRUE(finale.document() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BeamBreakerOnImpossibleRecords, ::testing::ValuesIn(kImpossibleRows),
+                         [](const ::testing::TestParamInfo<ImpossibleRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace menu_test
