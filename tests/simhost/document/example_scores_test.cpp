@@ -31,6 +31,7 @@ constexpr Example kExamples[] = {
     {"sonatina-charted.json", &simhost::exampleSonatinaCharted},
     {"orchestra.json", &simhost::exampleOrchestra},
     {"expressions-2004.json", &simhost::exampleExpressions2004},
+    {"beams.json", &simhost::exampleBeams},
 };
 
 std::filesystem::path examplePath(const Example& example) {
