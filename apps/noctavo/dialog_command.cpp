@@ -19,6 +19,12 @@
 #include "simhost/encoding/text_encoding.h"
 #include "simhost/session/finale_session.h"
 #include "simhost/system/atomic_file.h"
+#include "host/compat/record_access.h"
+#include "host/fx/finale_host.h"
+#include "simhost/files/document_file.h"
+#include "simhost/fx/fx_exports.h"
+#include "simhost/fx/sim_host.h"
+#include "staffsys/manager/staff_list_manager.h"
 
 namespace noctavo::cli {
 
@@ -85,6 +91,49 @@ int writeAboutBox(const Invocation& invocation, int language, const std::string&
   return kExitOk;
 }
 
+// Menu command 3, the staff list manager: empty, or as it opens on a system of a document.
+int writeStaffListManager(const Invocation& invocation, int language, const std::string& htmlFile,
+                          std::ostream& out, std::ostream& err) {
+  std::optional<simhost::Document> document;
+  if (const std::optional<std::string> doc = invocation.value("--doc")) {
+    try {
+      document = simhost::loadDocument(*doc);
+    } catch (const std::exception& failure) {
+      invocation.say(err, "cannot read " + *doc + ": " + failure.what());
+      return kExitBadInput;
+    }
+  }
+  int32_t system = -1;
+  if (const std::optional<std::string> number = invocation.value("--system")) {
+    const std::optional<int32_t> value = parseCode(*number);
+    if (!value || *value < 0 || *value > 10000)
+      return invocation.badUsage(err, quotedArgument(*number) + " is not a system number (0 to 10000)");
+    if (!document) return invocation.badUsage(err, "--system needs --doc");
+    system = *value;
+  }
+  simhost::SimHost sim(document ? std::move(*document) : simhost::Document{});
+  sim.activate();
+  simhost::HostModuleLoader loader;
+  host::FinaleHost fx(loader);
+  host::compat::RecordAccess records(fx);
+  simhost::HeadlessForms backend;
+  forms::Application app(backend);
+  framework::FormContext context(app);
+  context.language = language;
+  staffsys::managerState() = {};
+  staffsys::ManagerServices services{staffsys::StaffHost{fx, records, language, sim.versionYear(), true}, nullptr, {}};
+  staffsys::TStaffListManager manager(context, std::move(services), system < 0 ? 0 : system);
+  if (manager.onShow) manager.onShow();
+  const bool written = writeHtml(manager, htmlFile, invocation, err);
+  sim.deactivate();
+  if (!written) return kExitFailed;
+  out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(manager.caption()) << "\", "
+      << manager.width() << " x " << manager.height() << " pixels, "
+      << counted(size_t(manager.kernel().rowCount()), "line", "lines") << " of system "
+      << staffsys::managerState().currentSystem << "\n";
+  return kExitOk;
+}
+
 }  // namespace
 
 int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err) {
@@ -99,6 +148,15 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
   const std::string htmlFile = *invocation.value("--html");
 
   const int32_t code = *parsed;
+  if (code == staffsys::kStaffListManagerCode) {
+    try {
+      simhost::checkWritable(htmlFile);
+    } catch (const simhost::FileWriteError& failure) {
+      invocation.say(err, "cannot write " + htmlFile + ": " + failure.what());
+      return kExitBadInput;
+    }
+    return writeStaffListManager(invocation, language, htmlFile, out, err);
+  }
   if (code == commands::expressions::kSorterFormCode || code == kAboutCode) {
     try {
       simhost::checkWritable(htmlFile);
@@ -112,7 +170,7 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 4 or 7)");
+    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 3, 4 or 7)");
     return kExitBadInput;
   }
   const std::string named =
