@@ -24,7 +24,9 @@
 #include "simhost/files/document_file.h"
 #include "simhost/fx/fx_exports.h"
 #include "simhost/fx/sim_host.h"
+#include "framework/options_dialog/dialog_kernel.h"
 #include "staffsys/manager/staff_list_manager.h"
+#include "staffsys/staffsys_registration.h"
 
 namespace noctavo::cli {
 
@@ -91,18 +93,43 @@ int writeAboutBox(const Invocation& invocation, int language, const std::string&
   return kExitOk;
 }
 
+// The document of --doc, when given; false (and a message) when it cannot be read.
+bool documentOf(const Invocation& invocation, std::optional<simhost::Document>& document, std::ostream& err) {
+  const std::optional<std::string> doc = invocation.value("--doc");
+  if (!doc) return true;
+  try {
+    document = simhost::loadDocument(*doc);
+    return true;
+  } catch (const std::exception& failure) {
+    invocation.say(err, "cannot read " + *doc + ": " + failure.what());
+    return false;
+  }
+}
+
+// An options dialog's lists filled from a document: its staves in score order and
+// its staff groups, as the kernel's staff model shows them.
+class DocumentDialogKernel : public framework::OptionsDialogKernel {
+ public:
+  explicit DocumentDialogKernel(std::unique_ptr<framework::kernel::StaffModel> model) : model_(std::move(model)) {}
+  void rememberVariant(int) override {}
+  void setDialog(framework::TDActOpt*) override {}
+  void setActiveSheet(int) override {}
+  std::vector<uint8_t>& selectionList() override { return selection_; }
+  std::vector<framework::KernelStaff> staves() override { return model_->staves(); }
+  std::vector<std::string> staffGroupNames() override { return model_->groupNames(); }
+  void adjustDefaults(int, int, options::OptionValues&, options::SubOptionValues&, std::vector<options::TData>&, int,
+                      int) override {}
+
+ private:
+  std::unique_ptr<framework::kernel::StaffModel> model_;
+  std::vector<uint8_t> selection_;
+};
+
 // Menu command 3, the staff list manager: empty, or as it opens on a system of a document.
 int writeStaffListManager(const Invocation& invocation, int language, const std::string& htmlFile,
                           std::ostream& out, std::ostream& err) {
   std::optional<simhost::Document> document;
-  if (const std::optional<std::string> doc = invocation.value("--doc")) {
-    try {
-      document = simhost::loadDocument(*doc);
-    } catch (const std::exception& failure) {
-      invocation.say(err, "cannot read " + *doc + ": " + failure.what());
-      return kExitBadInput;
-    }
-  }
+  if (!documentOf(invocation, document, err)) return kExitBadInput;
   int32_t system = -1;
   if (const std::optional<std::string> number = invocation.value("--system")) {
     const std::optional<int32_t> value = parseCode(*number);
@@ -197,12 +224,27 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
     return kExitBadInput;
   }
 
+  if (invocation.value("--system")) return invocation.badUsage(err, "--system belongs to the staff list manager (code 3)");
+  std::optional<simhost::Document> document;
+  if (!documentOf(invocation, document, err)) return kExitBadInput;
+  simhost::SimHost sim(document ? std::move(*document) : simhost::Document{});
+  simhost::HostModuleLoader loader;
+  host::FinaleHost fx(loader);
+  host::compat::RecordAccess records(fx);
+  std::unique_ptr<DocumentDialogKernel> kernel;
+  if (document) {
+    sim.activate();
+    constexpr int kDistribParts = 27;
+    kernel = std::make_unique<DocumentDialogKernel>(staffsys::makeDocumentStaffModel(
+        staffsys::StaffHost{fx, records, language, sim.versionYear(), true}, variant == kDistribParts));
+  }
+
   simhost::HeadlessForms backend;
   forms::Application app(backend);
   framework::FormContext context(app);
   context.language = language;
   framework::OptionsDialogEnvironment environment(context);
-  framework::TDActOpt dialog(environment, nullptr);
+  framework::TDActOpt dialog(environment, kernel.get());
   // The built defaults; nothing is read from or written to any settings.
   dialog.Build(variant, block, options::effectivePreset(variant, family), true);
 

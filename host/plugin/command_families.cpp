@@ -1,6 +1,6 @@
 #include "host/plugin/command_families.h"
 
-#include <climits>
+#include <cstdint>
 #include <memory>
 
 #include "commands/align/align_registration.h"

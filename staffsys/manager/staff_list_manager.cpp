@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
+#include <cstdint>
 #include <optional>
 #include <tuple>
 
