@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/records/layouts.h"
+#include "simhost/document/document_builder.h"
 #include "simhost/document/example_scores.h"
 #include "staffsys/manager/slm_kernel.h"
 #include "tests/commands/menu_session.h"
@@ -177,6 +178,34 @@ TEST_F(StaffListManager, ResizingAddsFieldsAndRemembersTheHeight) {
       << session.finale.ui().scriptFault()->problem;
   EXPECT_EQ(session.finale.ui().scriptFault()->problem.find("has no control"), std::string::npos)
       << session.finale.ui().scriptFault()->problem;
+}
+
+TEST_F(StaffListManager, CopyToHandsTheSystemOnToTheSystemsWithTheSameStaves) {
+  // Copy to... from system 2 presets 116 with FROM 2, systems 3 to 9999, the same
+  // staves only; its options dialog (the next entry) shows them and is confirmed.
+  script({UserAction::type("SysNum", "2"), UserAction::leave("SysNum"), UserAction::click("CopyTo"),
+          UserAction::click("StaffListOk")});
+  session.finale.ui().answer("DActOpt", {UserAction::click("OKBtn")});
+  EXPECT_EQ(session.choose(kManager, region(1, 1, 14, 40), false), 1);
+  for (int32_t system : {3, 4}) EXPECT_EQ(stavesOf(session.document(), system), stavesOf(before, 2)) << system;
+  EXPECT_EQ(stavesOf(session.document(), 5), stavesOf(before, 5)) << "other staves";
+  EXPECT_EQ(stavesOf(session.document(), 6), "") << "not optimized";
+  EXPECT_EQ(session.editBlocksOpened(), std::vector<std::string>{"NV Copy System Optimization"});
+  session.expectUndoRestoresAndRedoReapplies(before);
+}
+
+TEST(StaffListManagerWithoutSystems, ClosesAtTheFirstTimerTick) {
+  simhost::DocumentBuilder b;
+  b.staff(1, "Flute").staff(2, "Oboe").measures(2);
+  MenuSession session(2009, b.build());
+  staffsys::managerState() = {};
+  session.finale.ui().answer("StaffListManager", {UserAction::wait(150), UserAction::click("StaffListOk")});
+  EXPECT_EQ(session.chooseWithNothingSelected(kManager, false), 0);
+  const auto& shown = session.finale.ui().transcript();
+  const auto manager = std::find_if(shown.begin(), shown.end(), [](const auto& d) { return d.form == "StaffListManager"; });
+  ASSERT_NE(manager, shown.end());
+  EXPECT_EQ(manager->result, 2) << "closed as by Cancel";
+  staffsys::managerState() = {};
 }
 
 }  // namespace
