@@ -178,7 +178,9 @@ TEST_F(StaffListManager, ResizingAddsFieldsAndRemembersTheHeight) {
       << session.finale.ui().scriptFault()->problem;
   EXPECT_EQ(session.finale.ui().scriptFault()->problem.find("has no control"), std::string::npos)
       << session.finale.ui().scriptFault()->problem;
+  EXPECT_EQ(session.finale.settings().readText("Software\\OSTRALIN", "StaffListManagerHeight"), "600");
 }
+
 
 TEST_F(StaffListManager, CopyToHandsTheSystemOnToTheSystemsWithTheSameStaves) {
   // Copy to... from system 2 presets 116 with FROM 2, systems 3 to 9999, the same
