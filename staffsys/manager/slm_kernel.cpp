@@ -35,6 +35,7 @@ TSLMKernel::TSLMKernel(StaffHost& host, int32_t reserved)
 TSLMKernel::~TSLMKernel() { managerState().listValid = false; }
 
 void TSLMKernel::loadSystems() {
+  scoreLoaded_ = false;
   systems_.load();
   pages_.load(systems_.count());
 }
@@ -110,8 +111,13 @@ void TSLMKernel::loadList(bool reload) {
   }
   const int32_t number = state.currentSystem;
   if (reload) {
-    scoreStaves_.load(0);
-    scoreGroups_.load(0);
+    // The score's list and groups stay as they are while the dialog runs; they are
+    // read again with the system table (after Copy and Scale).
+    if (!scoreLoaded_) {
+      scoreStaves_.load(0);
+      scoreGroups_.load(0);
+      scoreLoaded_ = true;
+    }
     systemStaves_.load(number);
     systemGroups_.load(number);
   }

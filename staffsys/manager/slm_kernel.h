@@ -102,6 +102,7 @@ class TSLMKernel {
   bool hasRows_ = false;
   bool systemValid_ = false;
   bool modified_ = false;
+  bool scoreLoaded_ = false;
 };
 
 }  // namespace staffsys
