@@ -9,6 +9,7 @@
 #include "commands/expressions/expressions_registration.h"
 #include "commands/expressions/text_expr_sorter.h"
 #include "framework/about_box.h"
+#include "host/plugin/keyboard_features.h"
 #include "framework/options/descriptor_blocks.h"
 #include "framework/options/presets.h"
 #include "framework/options_dialog/tdactopt.h"
@@ -161,6 +162,25 @@ int writeStaffListManager(const Invocation& invocation, int language, const std:
   return kExitOk;
 }
 
+// Menu command 6, the settings dialog, as the started plug-in opens it (stored nothing: defaults).
+int writeOptionsForm(const Invocation& invocation, int language, const std::string& htmlFile, std::ostream& out,
+                     std::ostream& err) {
+  simhost::FinaleSession session({0x0E000000, language == 1 ? simhost::MenuLanguage::german : simhost::MenuLanguage::english});
+  if (!session.start() || !session.clickProductItem(host::catalogue::findRecordIndex(host::plugin::kOptionsFormCode))) {
+    invocation.say(err, "the settings dialog did not open");
+    return kExitFailed;
+  }
+  keyboard::TOptionsForm* form = session.assembly().keyboard()->optionsForm();
+  if (form == nullptr) {
+    invocation.say(err, "the settings dialog did not open");
+    return kExitFailed;
+  }
+  if (!writeHtml(*form, htmlFile, invocation, err)) return kExitFailed;
+  out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(form->caption()) << "\", "
+      << form->width() << " x " << form->height() << " pixels\n";
+  return kExitOk;
+}
+
 }  // namespace
 
 int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err) {
@@ -184,7 +204,7 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
     }
     return writeStaffListManager(invocation, language, htmlFile, out, err);
   }
-  if (code == commands::expressions::kSorterFormCode || code == kAboutCode) {
+  if (code == commands::expressions::kSorterFormCode || code == kAboutCode || code == host::plugin::kOptionsFormCode) {
     try {
       simhost::checkWritable(htmlFile);
     } catch (const simhost::FileWriteError& failure) {
@@ -192,12 +212,13 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
       return kExitBadInput;
     }
     if (code == kAboutCode) return writeAboutBox(invocation, language, htmlFile, out, err);
+    if (code == host::plugin::kOptionsFormCode) return writeOptionsForm(invocation, language, htmlFile, out, err);
     return writeSorterDialog(invocation, language, htmlFile, out, err);
   }
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 3, 4 or 7)");
+    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 3, 4, 6 or 7)");
     return kExitBadInput;
   }
   const std::string named =

@@ -5,6 +5,7 @@
 #include "framework/about_box.h"
 #include "framework/kernel/kernel_registration.h"
 #include "commands/expressions/expressions_registration.h"
+#include "host/catalogue/command_code.h"
 #include "host/plugin/command_families.h"
 #include "framework/options/option_reader.h"
 #include "framework/options/option_state_store.h"
@@ -66,6 +67,19 @@ void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry
     if (plugin_->state().programOptions.autoUpdateLayout()) plugin_->finaleHost().UpdateLayout(1, 0);
     return runStaffListManager(-1) == forms::mrOk ? 1 : 0;
   });
+  registry.registerForm(kOptionsFormCode, [this](const host::catalogue::CommandRequest& request) {
+    if (!plugin_ || !keyboard_) throw std::logic_error("a form runs before the plug-in was attached");
+    return keyboard_->openOptionsForm(
+        context_, [this] { messages_.showAll(); },
+        [this, hostValue = request.hostValue] {
+          // The program options in a fresh run with their dialog, then read again silently.
+          plugin_->dispatcher().dispatch({hostValue, 100 + options::kProgramOptionsVariant, false, true, nullptr, true});
+          const options::OptionStateStore store(settings_, codec_);
+          options::OptionReader reader(store, dialogEnvironment_.presets(), context_.language,
+                                       dialogEnvironment_.noteNameToMidi, dialogEnvironment_.blocks);
+          plugin_->state().programOptions = options::readProgramOptions(reader);
+        });
+  });
   registry.registerForm(kAboutCode, [this](const host::catalogue::CommandRequest&) {
     showAbout();
     return 0;
@@ -101,8 +115,22 @@ framework::kernel::KernelEnvironment& PluginAssembly::environment() {
   return kernel_->environment;
 }
 
+PluginKeyboard& PluginAssembly::enableKeyboard(KeyboardPlatform platform) {
+  keyboard_ = std::make_unique<PluginKeyboard>(platform, messages_, [this](int32_t code) { return storedOptions(code); });
+  if (plugin_) keyboard_->attach(*plugin_);
+  return *keyboard_;
+}
+
+options::OptionValues PluginAssembly::storedOptions(int32_t code) {
+  const options::OptionStateStore store(settings_, codec_);
+  options::OptionReader reader(store, dialogEnvironment_.presets(), context_.language,
+                               dialogEnvironment_.noteNameToMidi, dialogEnvironment_.blocks);
+  return reader.readSilently(host::catalogue::variantOf(code), host::catalogue::familyOf(code)).values;
+}
+
 PluginParts PluginAssembly::parts() {
   PluginParts parts;
+  parts.keyboard = keyboard_.get();
   parts.readProgramOptions = [this] { return initialise(); };
   parts.initialiseForms = [this] { app_.setHints(kStartHints); };
   parts.saveMessageState = [this] { messages_.save(); };
@@ -140,6 +168,7 @@ void PluginAssembly::applyProgramOptions(const options::ProgramOptions& programO
 void PluginAssembly::attach(Plugin& plugin) {
   plugin_ = &plugin;
   app_.setClock(&plugin.clock());
+  if (keyboard_) keyboard_->attach(plugin);
   kernel_ = std::make_unique<KernelAssembly>(plugin, messages_, dialogs_, bodies_, keyboardAccess(plugin));
   catalogueSession_ = std::make_unique<PluginCatalogueSession>(plugin, messages_);
   textExpressions_ =
