@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/forms/controls.h"
-#include "platform/forms/list_controls.h"
+#include "platform/forms/frame_controls.h"
 #include "platform/forms/form.h"
 #include "simhost/encoding/text_encoding.h"
 

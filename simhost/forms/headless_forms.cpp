@@ -7,7 +7,6 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/frame_controls.h"
-#include "platform/forms/list_controls.h"
 
 namespace simhost {
 namespace {
@@ -166,7 +165,7 @@ void HeadlessForms::act(forms::Form& form, const UserAction& action) {
       auto* list = dynamic_cast<forms::CheckListBox*>(&control);
       if (!list) refuse(form, action, "it is not a check list");
       if (action.value < 0 || action.value >= list->itemCount()) refuse(form, action, "no such line");
-      if (list->checked(action.value) != (action.value2 != 0)) list->clickCheck(action.value);
+      if (list->checked(action.value) != (action.value2 != 0)) list->toggleItem(action.value);
       return;
     }
     case Kind::Leave:

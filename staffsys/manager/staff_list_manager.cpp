@@ -116,7 +116,6 @@ TStaffListManager::TStaffListManager(framework::FormContext& context, ManagerSer
   StaffListBox.setBounds(80, 60, 559, 180);
   StaffListBox.setAnchors(forms::kAnchorAll);
   StaffListBox.setFont(kCourier);
-  StaffListBox.setItemHeight(kItemHeight);
 
   // The buttons below the list.
   int x = 8;

@@ -15,7 +15,6 @@
 #include "host/catalogue/option_values.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/frame_controls.h"
-#include "platform/forms/list_controls.h"
 #include "staffsys/manager/slm_kernel.h"
 
 namespace staffsys {
