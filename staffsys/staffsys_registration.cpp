@@ -163,8 +163,12 @@ StaffHost staffHostOf(kernel::TMiscKernel& k) {
   return StaffHost{k.fx(), k.records(), k.language(), k.versionYear(), true};
 }
 
+std::unique_ptr<kernel::StaffModel> makeDocumentStaffModel(StaffHost host, bool groupsOfSeveralStaves) {
+  return std::make_unique<ScoreStaffModel>(host, groupsOfSeveralStaves);
+}
+
 std::unique_ptr<kernel::StaffModel> makeStaffModel(kernel::TMiscKernel& k) {
-  return std::make_unique<ScoreStaffModel>(staffHostOf(k), k.variant() == kDistribParts);
+  return makeDocumentStaffModel(staffHostOf(k), k.variant() == kDistribParts);
 }
 
 void registerStaffSystemCommands(kernel::CommandBodies& bodies) {

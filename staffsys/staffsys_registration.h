@@ -23,6 +23,10 @@ void registerStaffSystemCommands(framework::kernel::CommandBodies& bodies);
 // distribution, variant 27, only groups of two staves or more).
 std::unique_ptr<framework::kernel::StaffModel> makeStaffModel(framework::kernel::TMiscKernel& kernel);
 
+// The same over any host: the part distribution's lists take only groups of two
+// staves or more (`groupsOfSeveralStaves`).
+std::unique_ptr<framework::kernel::StaffModel> makeDocumentStaffModel(StaffHost host, bool groupsOfSeveralStaves);
+
 // The kernel's host for the staff model.
 StaffHost staffHostOf(framework::kernel::TMiscKernel& kernel);
 

@@ -35,7 +35,9 @@ int numberOf(const json& value, const std::string& where) {
 }
 
 // One action: exactly one of the keys "click", "type", "check", "select",
-// "selectTab", "setState" naming a control, or "close" with a modal result.
+// "selectTab", "setState", "checkItem", "leave", "upDown", "scroll" naming a
+// control, "close" with a modal result, "wait" with milliseconds or "resize"
+// with a window size.
 UserAction actionOf(const json& entry, const std::string& where) {
   if (!entry.is_object()) refuse(where, "an action is an object such as {\"click\": \"OKBtn\"}");
   const auto valueOf = [&](const char* key) -> const json& {
@@ -43,9 +45,33 @@ UserAction actionOf(const json& entry, const std::string& where) {
     return entry.at(key);
   };
   int kinds = 0;
-  for (const char* key : {"click", "type", "check", "select", "selectTab", "setState", "close"})
+  for (const char* key : {"click", "type", "check", "select", "selectTab", "setState", "close", "checkItem", "leave",
+                          "upDown", "scroll", "wait", "resize"})
     kinds += entry.contains(key) ? 1 : 0;
-  if (kinds != 1) refuse(where, "an action has exactly one of click, type, check, select, selectTab, setState, close");
+  if (kinds != 1)
+    refuse(where,
+           "an action has exactly one of click, type, check, select, selectTab, setState, close, checkItem, leave, "
+           "upDown, scroll, wait, resize");
+  if (entry.contains("checkItem")) {
+    const json& checked = valueOf("checked");
+    if (!checked.is_boolean()) refuse(where, "\"checked\" is true or false");
+    return UserAction::checkItem(textOf(entry["checkItem"], where), numberOf(valueOf("index"), where),
+                                 checked.get<bool>());
+  }
+  if (entry.contains("leave")) return UserAction::leave(textOf(entry["leave"], where));
+  if (entry.contains("upDown")) return UserAction::upDown(textOf(entry["upDown"], where), numberOf(valueOf("steps"), where));
+  if (entry.contains("scroll")) return UserAction::scroll(textOf(entry["scroll"], where), numberOf(valueOf("index"), where));
+  if (entry.contains("wait")) {
+    const int ms = numberOf(entry["wait"], where);
+    if (ms < 0) refuse(where, "a wait is a number of milliseconds, not negative");
+    return UserAction::wait(ms);
+  }
+  if (entry.contains("resize")) {
+    const json& size = entry["resize"];
+    if (!size.is_object()) refuse(where, "\"resize\" is {\"width\": W, \"height\": H}");
+    if (!size.contains("width") || !size.contains("height")) refuse(where, "\"resize\" needs width and height");
+    return UserAction::resize(numberOf(size["width"], where), numberOf(size["height"], where));
+  }
   if (entry.contains("click")) return UserAction::click(textOf(entry["click"], where));
   if (entry.contains("type")) return UserAction::type(textOf(entry["type"], where), textOf(valueOf("text"), where));
   if (entry.contains("check")) {

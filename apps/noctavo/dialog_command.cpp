@@ -21,6 +21,14 @@
 #include "simhost/encoding/text_encoding.h"
 #include "simhost/session/finale_session.h"
 #include "simhost/system/atomic_file.h"
+#include "host/compat/record_access.h"
+#include "host/fx/finale_host.h"
+#include "simhost/files/document_file.h"
+#include "simhost/fx/fx_exports.h"
+#include "simhost/fx/sim_host.h"
+#include "framework/options_dialog/dialog_kernel.h"
+#include "staffsys/manager/staff_list_manager.h"
+#include "staffsys/staffsys_registration.h"
 
 namespace noctavo::cli {
 
@@ -102,6 +110,74 @@ int writeAboutBox(const Invocation& invocation, int language, const std::string&
   return kExitOk;
 }
 
+// The document of --doc, when given; false (and a message) when it cannot be read.
+bool documentOf(const Invocation& invocation, std::optional<simhost::Document>& document, std::ostream& err) {
+  const std::optional<std::string> doc = invocation.value("--doc");
+  if (!doc) return true;
+  try {
+    document = simhost::loadDocument(*doc);
+    return true;
+  } catch (const std::exception& failure) {
+    invocation.say(err, "cannot read " + *doc + ": " + failure.what());
+    return false;
+  }
+}
+
+// An options dialog's lists filled from a document: its staves in score order and
+// its staff groups, as the kernel's staff model shows them.
+class DocumentDialogKernel : public framework::OptionsDialogKernel {
+ public:
+  explicit DocumentDialogKernel(std::unique_ptr<framework::kernel::StaffModel> model) : model_(std::move(model)) {}
+  void rememberVariant(int) override {}
+  void setDialog(framework::TDActOpt*) override {}
+  void setActiveSheet(int) override {}
+  std::vector<uint8_t>& selectionList() override { return selection_; }
+  std::vector<framework::KernelStaff> staves() override { return model_->staves(); }
+  std::vector<std::string> staffGroupNames() override { return model_->groupNames(); }
+  void adjustDefaults(int, int, options::OptionValues&, options::SubOptionValues&, std::vector<options::TData>&, int,
+                      int) override {}
+
+ private:
+  std::unique_ptr<framework::kernel::StaffModel> model_;
+  std::vector<uint8_t> selection_;
+};
+
+// Menu command 3, the staff list manager: empty, or as it opens on a system of a document.
+int writeStaffListManager(const Invocation& invocation, int language, const std::string& htmlFile,
+                          std::ostream& out, std::ostream& err) {
+  std::optional<simhost::Document> document;
+  if (!documentOf(invocation, document, err)) return kExitBadInput;
+  int32_t system = -1;
+  if (const std::optional<std::string> number = invocation.value("--system")) {
+    const std::optional<int32_t> value = parseCode(*number);
+    if (!value || *value < 0 || *value > 10000)
+      return invocation.badUsage(err, quotedArgument(*number) + " is not a system number (0 to 10000)");
+    if (!document) return invocation.badUsage(err, "--system needs --doc");
+    system = *value;
+  }
+  simhost::SimHost sim(document ? std::move(*document) : simhost::Document{});
+  sim.activate();
+  simhost::HostModuleLoader loader;
+  host::FinaleHost fx(loader);
+  host::compat::RecordAccess records(fx);
+  simhost::HeadlessForms backend;
+  forms::Application app(backend);
+  framework::FormContext context(app);
+  context.language = language;
+  staffsys::managerState() = {};
+  staffsys::ManagerServices services{staffsys::StaffHost{fx, records, language, sim.versionYear(), true}, nullptr, {}};
+  staffsys::TStaffListManager manager(context, std::move(services), system < 0 ? 0 : system);
+  if (manager.onShow) manager.onShow();
+  const bool written = writeHtml(manager, htmlFile, invocation, err);
+  sim.deactivate();
+  if (!written) return kExitFailed;
+  out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(manager.caption()) << "\", "
+      << manager.width() << " x " << manager.height() << " pixels, "
+      << counted(size_t(manager.kernel().rowCount()), "line", "lines") << " of system "
+      << staffsys::managerState().currentSystem << "\n";
+  return kExitOk;
+}
+
 // Menu command 6, the settings dialog, as the started plug-in opens it (stored nothing: defaults).
 int writeOptionsForm(const Invocation& invocation, int language, const std::string& htmlFile, std::ostream& out,
                      std::ostream& err) {
@@ -135,6 +211,15 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
   const std::string htmlFile = *invocation.value("--html");
 
   const int32_t code = *parsed;
+  if (code == staffsys::kStaffListManagerCode) {
+    try {
+      simhost::checkWritable(htmlFile);
+    } catch (const simhost::FileWriteError& failure) {
+      invocation.say(err, "cannot write " + htmlFile + ": " + failure.what());
+      return kExitBadInput;
+    }
+    return writeStaffListManager(invocation, language, htmlFile, out, err);
+  }
   if (code == commands::expressions::kSorterFormCode || code == kAboutCode || code == host::plugin::kOptionsFormCode ||
       code == commands::beams::kBeamBreakerFormCode) {
     try {
@@ -152,7 +237,7 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 2, 4, 6 or 7)");
+    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 2, 3, 4, 6 or 7)");
     return kExitBadInput;
   }
   const std::string named =
@@ -179,12 +264,27 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
     return kExitBadInput;
   }
 
+  if (invocation.value("--system")) return invocation.badUsage(err, "--system belongs to the staff list manager (code 3)");
+  std::optional<simhost::Document> document;
+  if (!documentOf(invocation, document, err)) return kExitBadInput;
+  simhost::SimHost sim(document ? std::move(*document) : simhost::Document{});
+  simhost::HostModuleLoader loader;
+  host::FinaleHost fx(loader);
+  host::compat::RecordAccess records(fx);
+  std::unique_ptr<DocumentDialogKernel> kernel;
+  if (document) {
+    sim.activate();
+    constexpr int kDistribParts = 27;
+    kernel = std::make_unique<DocumentDialogKernel>(staffsys::makeDocumentStaffModel(
+        staffsys::StaffHost{fx, records, language, sim.versionYear(), true}, variant == kDistribParts));
+  }
+
   simhost::HeadlessForms backend;
   forms::Application app(backend);
   framework::FormContext context(app);
   context.language = language;
   framework::OptionsDialogEnvironment environment(context);
-  framework::TDActOpt dialog(environment, nullptr);
+  framework::TDActOpt dialog(environment, kernel.get());
   // The built defaults; nothing is read from or written to any settings.
   dialog.Build(variant, block, options::effectivePreset(variant, family), true);
 

@@ -25,15 +25,19 @@ class KernelAlignMessages : public AlignMessages {
 
 }  // namespace
 
-void registerAlignCommands(kernel::CommandBodies& bodies, textexpr::ExpressionDefinitions& definitions) {
-  bodies.setBody(kAlignDynamics, [&definitions](kernel::TMiscKernel& k, int) {
+void registerAlignCommands(kernel::CommandBodies& bodies, textexpr::ExpressionDefinitions& definitions,
+                           SystemLayoutFactory systems) {
+  bodies.setBody(kAlignDynamics, [&definitions, systems](kernel::TMiscKernel& k, int) {
     const kernel::RegionRecord* region = k.currentRegion();
     if (!region) return false;
     KernelAlignMessages messages(k.messages());
     const AlignHost host{k.fx(), k.records(), k.versionYear()};
+    const std::unique_ptr<StaffSystemLayout> layout = systems ? systems(k) : nullptr;
+    AlignSources sources;
+    sources.systems = layout.get();
     const AlignResult result = alignDynamics(
         host, *region, alignOptionsFrom(k.values()), [&k](int32_t slot) { return k.progress(slot); }, definitions,
-        messages);
+        messages, sources);
     return result.success;
   });
 }

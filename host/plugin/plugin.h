@@ -110,6 +110,7 @@ class Plugin : private ServiceProvider {
   PluginState& state() { return state_; }
   const PluginState& state() const { return state_; }
   FinaleHost& finaleHost() { return host_; }
+  platform::Clock& clock() { return env_.clock; }
   host::catalogue::CatalogueState& catalogue() { return catalogue_; }
   host::catalogue::Dispatcher& dispatcher() { return dispatcher_; }
   // The timer; null before Init and after Terminate.

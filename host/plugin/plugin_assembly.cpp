@@ -10,6 +10,7 @@
 #include "host/plugin/command_families.h"
 #include "framework/options/option_reader.h"
 #include "framework/options/option_state_store.h"
+#include "staffsys/manager/staff_list_manager.h"
 #include "staffsys/staffsys_registration.h"
 
 namespace host::plugin {
@@ -62,6 +63,11 @@ void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry
     if (!plugin_ || !textExpressions_) throw std::logic_error("a form runs before the plug-in was attached");
     return commands::expressions::runTextExprSorterForm(context_, *textExpressions_, plugin_->finaleHost());
   });
+  registry.registerForm(staffsys::kStaffListManagerCode, [this](const host::catalogue::CommandRequest&) {
+    if (!plugin_ || !kernel_) throw std::logic_error("a form runs before the plug-in was attached");
+    if (plugin_->state().programOptions.autoUpdateLayout()) plugin_->finaleHost().UpdateLayout(1, 0);
+    return runStaffListManager(-1) == forms::mrOk ? 1 : 0;
+  });
   registry.registerForm(kOptionsFormCode, [this](const host::catalogue::CommandRequest& request) {
     if (!plugin_ || !keyboard_) throw std::logic_error("a form runs before the plug-in was attached");
     return keyboard_->openOptionsForm(
@@ -84,6 +90,23 @@ void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry
     showAbout();
     return 0;
   });
+}
+
+int32_t PluginAssembly::runStaffListManager(int32_t presetSystem) {
+  if (!plugin_ || !kernel_) return 0;
+  const PluginState& state = plugin_->state();
+  staffsys::ManagerServices services{
+      staffsys::StaffHost{plugin_->finaleHost(), kernel_->records, state.language, state.versionYear, true},
+      &messages_, {}};
+  services.runKernel = [this](int variant, const options::OptionValues* overrides) {
+    host::catalogue::CommandRequest request;
+    request.family = host::catalogue::kFirstFamily;
+    request.variant = variant;
+    request.code = host::catalogue::kernelCode(request.family, variant);
+    request.overrides = overrides;
+    return int(framework::kernel::runKernelCommand(environment(), request).runResult);
+  };
+  return staffsys::runStaffListManager(context_, std::move(services), presetSystem);
 }
 
 void PluginAssembly::showAbout() {
@@ -117,6 +140,7 @@ PluginParts PluginAssembly::parts() {
   parts.readProgramOptions = [this] { return initialise(); };
   parts.initialiseForms = [this] { app_.setHints(kStartHints); };
   parts.saveMessageState = [this] { messages_.save(); };
+  parts.staffListManager = [this](int32_t startParameter) { return runStaffListManager(startParameter); };
   return parts;
 }
 
@@ -149,6 +173,7 @@ void PluginAssembly::applyProgramOptions(const options::ProgramOptions& programO
 
 void PluginAssembly::attach(Plugin& plugin) {
   plugin_ = &plugin;
+  app_.setClock(&plugin.clock());
   if (keyboard_) keyboard_->attach(plugin);
   kernel_ = std::make_unique<KernelAssembly>(plugin, messages_, dialogs_, bodies_, keyboardAccess(plugin));
   catalogueSession_ = std::make_unique<PluginCatalogueSession>(plugin, messages_);

@@ -113,6 +113,9 @@ class PluginAssembly {
   void applyProgramOptions(const options::ProgramOptions& programOptions);
   // The About box, modally (command 7 and the options dialog's "A&bout..." button).
   void showAbout();
+  // The staff list manager, modally (command 3 and the service request; `presetSystem`
+  // >= 0 opens that system). Returns the modal result.
+  int32_t runStaffListManager(int32_t presetSystem);
 
   framework::FormContext& forms() { return context_; }
   framework::Messages& messages() { return messages_; }

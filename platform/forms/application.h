@@ -34,6 +34,8 @@ class Application {
   Backend& backend() const { return backend_; }
   // The clock timers run on; null when timers never fire.
   platform::Clock* clock() const { return clock_; }
+  // Timers started from now on run on that clock (the plug-in learns it once loaded).
+  void setClock(platform::Clock* clock) { clock_ = clock; }
 
   // Takes ownership of a form; release() then frees it.
   template <class T>

@@ -131,6 +131,8 @@ void ComboBox::type(const std::string& text) {
 // --- ListBox
 
 ListBox::ListBox(Form& owner, std::string name) : Control(owner, std::move(name), "TListBox") {}
+ListBox::ListBox(Form& owner, std::string name, std::string className)
+    : Control(owner, std::move(name), std::move(className)) {}
 
 void ListBox::setItems(std::vector<std::string> items) {
   items_ = std::move(items);

@@ -179,6 +179,9 @@ class ListBox : public Control {
   // without extended selection toggles it instead); fires OnClick.
   void clickItem(int index);
 
+ protected:
+  ListBox(Form& owner, std::string name, std::string className);
+
  private:
   std::vector<std::string> items_;
   std::vector<bool> selected_;

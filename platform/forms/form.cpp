@@ -64,6 +64,26 @@ void Form::adopt(std::unique_ptr<Component> component) {
   components_.push_back(std::move(component));
 }
 
+void Form::destroy(Component& component) {
+  if (auto* control = dynamic_cast<Control*>(&component)) {
+    for (Control* child : control->children()) destroy(*child);
+    if (activeControl_ == control) activeControl_ = nullptr;
+    if (app_.hoveredControl() == control) app_.setHoveredControl(nullptr);
+  }
+  for (auto it = components_.begin(); it != components_.end(); ++it) {
+    if (it->get() != &component) continue;
+    components_.erase(it);
+    break;
+  }
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->index_ = static_cast<int>(i);
+}
+
+void Form::userResize(int width, int height) {
+  bool resize = true;
+  if (onCanResize) onCanResize(width, height, resize);
+  if (resize) setBounds(left_, top_, width, height);
+}
+
 Component* Form::findComponent(std::string_view name) const {
   for (auto& component : components_) {
     if (component->name() == name) return component.get();

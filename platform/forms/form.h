@@ -79,6 +79,9 @@ class Form {
   T* find(std::string_view name) const {
     return dynamic_cast<T*>(findComponent(name));
   }
+  // Frees a component the form created while it runs; the components after it move
+  // up one index. Its children go with it.
+  void destroy(Component& component);
 
   // --- showing
   bool visible() const { return visible_; }
@@ -113,7 +116,12 @@ class Form {
   // OnActivate / OnDeactivate.
   virtual void activationChanged(bool activating);
 
+  // The user drags the frame to that window size: OnCanResize may change the size
+  // or refuse it (resize false); then the form takes it.
+  void userResize(int width, int height);
+
   std::function<void()> onShow, onActivate, onDeactivate, onHide;
+  std::function<void(int& newWidth, int& newHeight, bool& resize)> onCanResize;
   std::function<void(bool& canClose)> onCloseQuery;
   std::function<void(CloseAction& action)> onClose;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/forms/controls.h"
+#include "platform/forms/frame_controls.h"
 #include "platform/forms/form.h"
 #include "simhost/encoding/text_encoding.h"
 
@@ -101,6 +102,11 @@ void drawControl(std::ostream& out, const forms::Control& control) {
       out << "<span>" << (i == group->itemIndex() ? "&#9673; " : "&#9675; ")
           << captionHtml(group->items()[static_cast<size_t>(i)]) << "</span>";
     out << "</div>";
+  } else if (auto* checks = dynamic_cast<const forms::CheckListBox*>(&control)) {
+    out << "<pre style=\"margin:0;font-family:" << escaped(checks->font().name) << ",monospace\">";
+    for (int i = checks->topIndex(); i < checks->itemCount(); ++i)
+      out << (checks->checked(i) ? "&#9745; " : "&#9744; ") << html(checks->items()[static_cast<size_t>(i)]) << "\n";
+    out << "</pre>";
   } else if (auto* list = dynamic_cast<const forms::ListBox*>(&control)) {
     for (int i = 0; i < list->itemCount(); ++i)
       out << "<div" << (list->selected(i) ? " class=\"sel\"" : "") << ">"

@@ -1,10 +1,12 @@
 #include "simhost/forms/headless_forms.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/frame_controls.h"
 
 namespace simhost {
 namespace {
@@ -38,7 +40,8 @@ std::vector<std::string> actionableControls(const forms::Form& form) {
                             dynamic_cast<const forms::Memo*>(component) ||
                             dynamic_cast<const forms::RadioGroup*>(component) ||
                             dynamic_cast<const forms::ListBox*>(component) ||
-                            dynamic_cast<const forms::PageControl*>(component);
+                            dynamic_cast<const forms::PageControl*>(component) ||
+                            dynamic_cast<const forms::UpDown*>(component);
     if (actionable && !component->name().empty()) names.push_back(component->name());
   }
   return names;
@@ -85,6 +88,17 @@ void HeadlessForms::act(forms::Form& form, const UserAction& action) {
   if (action.kind == Kind::Close) {
     if (form.isModal()) form.setModalResult(action.value);
     else form.close();
+    return;
+  }
+  if (action.kind == Kind::Wait) {
+    if (!waiter_) throw ScriptError("scripted user: " + describe(form) + ": time cannot pass here");
+    if (action.value < 0) throw ScriptError("scripted user: " + describe(form) + ": a wait is not negative");
+    waiter_(action.value);
+    return;
+  }
+  if (action.kind == Kind::Resize) {
+    if (action.value <= 0 || action.value2 <= 0) throw ScriptError("scripted user: " + describe(form) + ": no such size");
+    form.userResize(action.value, action.value2);
     return;
   }
   forms::Control& control = usableControl(form, action.control);
@@ -147,7 +161,34 @@ void HeadlessForms::act(forms::Form& form, const UserAction& action) {
       pages->selectTab(action.value);
       return;
     }
+    case Kind::CheckItem: {
+      auto* list = dynamic_cast<forms::CheckListBox*>(&control);
+      if (!list) refuse(form, action, "it is not a check list");
+      if (action.value < 0 || action.value >= list->itemCount()) refuse(form, action, "no such line");
+      if (list->checked(action.value) != (action.value2 != 0)) list->toggleItem(action.value);
+      return;
+    }
+    case Kind::Leave:
+      if (form.activeControl() == &control) form.setActiveControl(nullptr);
+      else if (control.onExit) control.onExit(control);
+      return;
+    case Kind::UpDown: {
+      auto* arrows = dynamic_cast<forms::UpDown*>(&control);
+      if (!arrows) refuse(form, action, "it is not an up-down button");
+      for (int i = 0; i < action.value; ++i) arrows->stepUp();
+      for (int i = 0; i > action.value; --i) arrows->stepDown();
+      return;
+    }
+    case Kind::Scroll: {
+      auto* list = dynamic_cast<forms::ListBox*>(&control);
+      if (!list) refuse(form, action, "it is not a list");
+      if (action.value < 0 || action.value >= std::max(1, list->itemCount())) refuse(form, action, "no such line");
+      list->setTopIndex(action.value);
+      return;
+    }
     case Kind::Close:
+    case Kind::Wait:
+    case Kind::Resize:
       return;
   }
 }

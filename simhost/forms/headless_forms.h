@@ -13,6 +13,7 @@
 // Text metrics are deterministic: a line is as high as the font's line height, and
 // every character is (height * 6 + 6) / 13 pixels wide (6 for the 13-pixel dialog
 // font, 5 for 11 pixels), one more in bold.
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -28,11 +29,13 @@ class Control;
 namespace simhost {
 
 struct UserAction {
-  enum class Kind { Click, Type, Check, SetState, Select, SelectTab, Close };
+  enum class Kind { Click, Type, Check, SetState, Select, SelectTab, Close, CheckItem, Leave, UpDown, Scroll, Wait, Resize };
   Kind kind = Kind::Click;
   std::string control;  // the control's name (empty for Close)
   std::string text;     // Type
   int value = 0;        // Check: 0/1; SetState: 0 unchecked, 1 checked, 2 grayed; Select/SelectTab: index; Close: result
+                        // CheckItem: line; UpDown: steps (negative: down); Scroll: top line; Wait: ms; Resize: width
+  int value2 = 0;       // CheckItem: 0/1; Resize: height
 
   static UserAction click(std::string control) { return {Kind::Click, std::move(control), {}, 0}; }
   static UserAction type(std::string control, std::string text) { return {Kind::Type, std::move(control), std::move(text), 0}; }
@@ -41,6 +44,20 @@ struct UserAction {
   static UserAction select(std::string control, int index) { return {Kind::Select, std::move(control), {}, index}; }
   static UserAction selectTab(std::string control, int index) { return {Kind::SelectTab, std::move(control), {}, index}; }
   static UserAction close(int result) { return {Kind::Close, {}, {}, result}; }
+  // A check list's line checked or unchecked by a click on its box (no click when it already is).
+  static UserAction checkItem(std::string control, int line, bool checked) {
+    return {Kind::CheckItem, std::move(control), {}, line, checked ? 1 : 0};
+  }
+  // The focus leaves the control (its OnExit).
+  static UserAction leave(std::string control) { return {Kind::Leave, std::move(control), {}, 0}; }
+  // Clicks on an up-down's arrows: `steps` up, or down when negative.
+  static UserAction upDown(std::string control, int steps) { return {Kind::UpDown, std::move(control), {}, steps}; }
+  // Scrolls a list so that `line` is its top line.
+  static UserAction scroll(std::string control, int line) { return {Kind::Scroll, std::move(control), {}, line}; }
+  // Lets `ms` milliseconds of virtual time pass (timers fire).
+  static UserAction wait(int ms) { return {Kind::Wait, {}, {}, ms}; }
+  // Drags the dialog's frame to that size.
+  static UserAction resize(int width, int height) { return {Kind::Resize, {}, {}, width, height}; }
 };
 
 // One modal showing as the user saw it.
@@ -86,6 +103,9 @@ class HeadlessForms : public forms::Backend {
   void perform(forms::Form& form, const std::vector<UserAction>& actions);
 
   void setScreen(const forms::ScreenInfo& screen) { screen_ = screen; }
+  // What a scripted wait does: lets that many milliseconds of virtual time pass.
+  // Without it a wait is a mistake in the script.
+  void setWaiter(std::function<void(int ms)> waiter) { waiter_ = std::move(waiter); }
   void setTranslucencyAvailable(bool available) { translucencyAvailable_ = available; }
   // The alpha a window was made translucent with, -1 when it is opaque.
   int translucency(const forms::Form& form) const;
@@ -109,8 +129,8 @@ class HeadlessForms : public forms::Backend {
     std::vector<UserAction> actions;
   };
   // Applies actions until the form has a modal result; returns how many were used.
-  static size_t apply(forms::Form& form, const std::vector<UserAction>& actions, size_t from);
-  static void act(forms::Form& form, const UserAction& action);
+  size_t apply(forms::Form& form, const std::vector<UserAction>& actions, size_t from);
+  void act(forms::Form& form, const UserAction& action);
   static bool matches(const forms::Form& form, const std::string& match);
   static void closeByDefault(forms::Form& form);
 
@@ -121,6 +141,7 @@ class HeadlessForms : public forms::Backend {
   std::map<const forms::Form*, std::vector<UserAction>> pending_;
   std::vector<ShownDialog> transcript_;
   bool cancelOnFault_ = false;
+  std::function<void(int ms)> waiter_;
   std::optional<ScriptFault> fault_;
   std::map<const forms::Form*, int> alpha_;
   std::map<const forms::Form*, int> inactiveDraws_;

@@ -21,6 +21,8 @@ FinaleSession::FinaleSession(FinaleSessionOptions options, Document document)
       host_(std::move(document)),
       finale_(desktop_, clock_, withVersion(host_, options.versionNumber), options.language) {
   files_.setHostProgramPath(std::string(kFinaleProgramPath));
+  // A scripted user's wait lets the timers of the dialogs fire.
+  ui_.setWaiter([this](int ms) { finale_.wait(uint64_t(ms)); });
   assembly_ = std::make_unique<host::plugin::PluginAssembly>(ui_, settingsInUse());
   assembly_->registerCommands(commands_);
   assembly_->enableKeyboard({desktop_.keyboard(), desktop_.keyboard(), desktop_.windows(), desktop_.windows(),

@@ -32,6 +32,20 @@ int heightOf(const TNFrames& frames, const TNSlot& slot) {
   return records::exnote::displacement.get(entry + ex::noteOffset(slot.noteIndex));
 }
 
+// The slots of a position for which `first` holds before the others, each group
+// in its order (the few slots of a position need no buffer from the heap).
+template <class Predicate>
+void stablePartition(TNPosition& position, Predicate first) {
+  std::array<TNSlot, TNInfo::kMaxNotes> rest{};
+  int kept = 0, moved = 0;
+  for (int s = 0; s < position.notes; ++s) {
+    const TNSlot slot = position.slots[size_t(s)];
+    if (first(slot)) position.slots[size_t(kept++)] = slot;
+    else rest[size_t(moved++)] = slot;
+  }
+  for (int s = 0; s < moved; ++s) position.slots[size_t(kept + s)] = rest[size_t(s)];
+}
+
 }  // namespace
 
 int TNInfo::loadFrames(host::FinaleHost& fx, int32_t measure, int32_t staff, std::string_view ignore, TNFrames& frames) {
@@ -74,13 +88,18 @@ bool TNInfo::fill(const TNFrames& frames, int32_t start, int32_t end, std::strin
   fullChord_ = 0;
   regions_.clear();
   bool firstPass = true;
+  // Every entry start of every layer from `start` on: the same for every pass.
+  std::vector<int32_t> everyStart;
+  std::vector<PassEntry> entries;
+  std::vector<int32_t> times;
+  for (int32_t t = start; t < end; t = nextTime(frames, t)) everyStart.push_back(t);
   for (int layer = 0; layer < 4; ++layer) {
     if (ignored(ignore, layer) || !frames.loaded[size_t(layer)]) continue;
     const fx::Frame& frame = frames.frames[size_t(layer)];
     for (uint8_t voice = 0; voice < 2; ++voice) {
       // The entries of this layer and voice; an entry at or before the time of an
       // earlier one that keeps its own position moves (here only) just after it.
-      std::vector<PassEntry> entries;
+      entries.clear();
       int32_t ownUntil = INT32_MIN;
       for (int i = 0; i < frame.count; ++i) {
         const uint8_t* e = entryAt(frame, i);
@@ -93,8 +112,7 @@ bool TNInfo::fill(const TNFrames& frames, int32_t start, int32_t end, std::strin
         entries.push_back({i, time, ex::duration.get(e), flags, std::min<int>(ex::noteCount.get(e), 255)});
       }
       // The times of this pass: every entry start of every layer, and this pass's own.
-      std::vector<int32_t> times;
-      for (int32_t t = start; t < end; t = nextTime(frames, t)) times.push_back(t);
+      times.assign(everyStart.begin(), everyStart.end());
       for (const PassEntry& entry : entries)
         if (entry.time >= start && entry.time < end) times.push_back(entry.time);
       std::sort(times.begin(), times.end());
@@ -189,11 +207,11 @@ bool TNInfo::fill(const TNFrames& frames, int32_t start, int32_t end, std::strin
         if (!higher) continue;
         for (int p = later.first; p <= later.last; ++p) {
           TNPosition& position = positions_[size_t(p)];
-          std::stable_partition(position.slots.begin(), position.slots.begin() + position.notes, [&](const TNSlot& slot) {
+          stablePartition(position, [&](const TNSlot& slot) {
             return !(slot.layer == earlier.layer && slot.voice == earlier.voice);
           });
           // The later region's slots now come first; keep the others after them in order.
-          std::stable_partition(position.slots.begin(), position.slots.begin() + position.notes, [&](const TNSlot& slot) {
+          stablePartition(position, [&](const TNSlot& slot) {
             return slot.layer == later.layer && slot.voice == later.voice;
           });
         }

@@ -228,6 +228,17 @@ const std::vector<AnswersCase> kCases = {
       {"groups of system 4", "2:6-7/1 3:8-9/1 4:11-14/1 5:11-12/2"},
       {"groups of system 5", "1:1-5/1 2:6-7/1 3:8-9/1 4:11-14/1 5:11-12/2 6:1-2/1"},
       {"texts", "40 texts"}}},
+    // The staff list manager: system 6 takes the score's list (Reset), the oboe
+    // goes (the staves below move up by its 270) and the violas stand 60 lower,
+    // the violoncello with them; the system becomes optimized.
+    {"hide-oboe-lower-violas.json", "orchestra.json", "3", "1-40",
+     {{"staves of system 6", "1@0 2@-270 4@-540 5@-810 6@-1080 7@-1350 8@-1620 9@-1890 10@-2160 11@-2430 12@-2700 "
+                             "13@-3030 14@-3300"},
+      {"system 6", "optimized"}}},
+    // The error search from system 1 stops at system 5, which hides the playing
+    // oboe, and writes nothing.
+    {"find-optimization-errors.json", "orchestra.json", "3", "1-40", {},
+     "Optimization error found in this system, instrument Oboe"},
 };
 
 void PrintTo(const AnswersCase& c, std::ostream* out) { *out << c.answers << " on " << c.example; }

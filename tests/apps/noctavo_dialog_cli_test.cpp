@@ -165,3 +165,43 @@ TEST(NoctavoDialogCli, BadUsageAndCommandsWithoutADialogExitWithStatus2) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kOrchestra = (std::filesystem::path(NOCTAVO_SOURCE_DIR) / "examples" / "orchestra.json").string();
+
+// The staff list manager on system 5 of the orchestra: every staff a line, the
+// hidden oboe (it plays there) unchecked with its "*", the groups as columns.
+TEST(NoctavoDialog, DrawsTheStaffListManagerAsItOpensOnASystem) {
+  TempFolder folder;
+  const std::string page = (folder / "manager.html").string();
+  const CliRun run = runNoctavo(folder, {"dialog", "3", "--doc", kOrchestra, "--system", "5", "--html", page});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("14 lines of system 5"));
+  const std::string html = readFile(page);
+  EXPECT_THAT(html, HasSubstr("&#9744; *Oboe            "));
+  EXPECT_THAT(html, HasSubstr("&#9745; *Violin I        Strings         Violins"));
+  EXPECT_THAT(html, HasSubstr(htmlText("\xA6")));
+
+  const CliRun german = runNoctavo(folder, {"dialog", "3", "--lang", "de", "--html", page});
+  ASSERT_EQ(german.status, 0) << german.err;
+  EXPECT_THAT(german.out, HasSubstr(simhost::windows1252ToUtf8("Manager f\xFCr optimierte Akkoladen")));
+  EXPECT_THAT(readFile(page), HasSubstr("Optimierungsfehler finden"));
+
+  EXPECT_EQ(runNoctavo(folder, {"dialog", "3", "--system", "5", "--html", page}).status, 2) << "--system needs --doc";
+  EXPECT_EQ(runNoctavo(folder, {"dialog", "3", "--doc", (folder / "missing.json").string(), "--html", page}).status, 2);
+}
+
+// With --doc the staff list of Scale Staff Positions (114) shows the document's staves.
+TEST(NoctavoDialog, FillsAKernelDialogsListsFromADocument) {
+  TempFolder folder;
+  const std::string page = (folder / "scale.html").string();
+  const CliRun plain = runNoctavo(folder, {"dialog", "114", "--html", page});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_THAT(readFile(page), testing::Not(HasSubstr("Violoncello")));
+  const CliRun filled = runNoctavo(folder, {"dialog", "114", "--doc", kOrchestra, "--html", page});
+  ASSERT_EQ(filled.status, 0) << filled.err;
+  EXPECT_THAT(readFile(page), HasSubstr("Violoncello"));
+}
+
+}  // namespace

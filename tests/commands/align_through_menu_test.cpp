@@ -268,5 +268,38 @@ TEST(AlignFromTheMenuOnCustomLines, SetValueIsMeasuredFromTheStaffsOwnLines) {
   finale.expectUndoRestoresAndRedoReapplies(before);
 }
 
+// With "Align each system independently" (option 16) a passage ends with its staff
+// system: measures 1 and 2 stand in two systems, so the flute's dynamics of measure
+// 1 go to their own average (-172) and those of measure 2 to theirs (-185); without
+// the option they share one height.
+TEST(AlignFromTheMenuInStaffSystems, EachSystemAlignsByItselfWithOptionSixteen) {
+  constexpr int32_t year = 2009;
+  const auto twoSystems = [] {
+    DocumentBuilder b;
+    b.document() = dynamicsScore(year);
+    b.system(1, 1, 2, -300).system(2, 2, 3, -1500).page(1, 1, 3000);
+    return b.build();
+  };
+  const auto flute = [](const std::vector<std::string>& changes) {
+    std::vector<std::string> lines;
+    for (const std::string& line : changes)
+      if (line == "otDY 1/0 verticalOffset -172" || line == "otDY 2/0 verticalOffset -185" ||
+          line == "otDY 1/0 verticalOffset -178" || line == "otDY 2/0 verticalOffset -178")
+        lines.push_back(line);
+    return lines;
+  };
+  for (const bool eachSystem : {false, true}) {
+    MenuSession finale(year, twoSystems());
+    const Document before = finale.document();
+    finale.answerOptionsDialog({UserAction::selectTab("PageControl1", 3), UserAction::check("Option16", eachSystem)});
+    EXPECT_EQ(finale.choose(129, kBothStaves, false), 1);
+    EXPECT_EQ(flute(changedRecords(before, finale.document())),
+              eachSystem ? (std::vector<std::string>{"otDY 1/0 verticalOffset -172", "otDY 2/0 verticalOffset -185"})
+                         : (std::vector<std::string>{"otDY 1/0 verticalOffset -178", "otDY 2/0 verticalOffset -178"}))
+        << "option 16 " << eachSystem;
+    finale.expectUndoRestoresAndRedoReapplies(before);
+  }
+}
+
 }  // namespace
 }  // namespace menu_test

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "staffsys/manager/slm_kernel.h"
+
 #include <array>
 #include <cstring>
 
@@ -114,9 +116,14 @@ TEST_F(ServiceEntry, CommandRecordsDescribeTheProductMenuItems) {
 }
 
 TEST_F(ServiceEntry, OpensTheStaffListManagerAtTheGivenSystem) {
-  // Not part of this build yet: the user hears so.
+  // The manager itself, at system 3; the user closes it with its default button.
+  staffsys::managerState() = {};
   EXPECT_EQ(entry(6, 3, nullptr), 1);
-  EXPECT_THAT(messageTexts(), testing::ElementsAre("This command is not available in this version."));
+  EXPECT_THAT(messageTexts(), testing::IsEmpty());
+  ASSERT_FALSE(s().ui().transcript().empty());
+  EXPECT_EQ(s().ui().transcript().back().form, "StaffListManager");
+  EXPECT_EQ(staffsys::managerState().currentSystem, 3);
+  staffsys::managerState() = {};
 
   struct Case {
     bool autoUpdate;
