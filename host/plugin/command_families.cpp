@@ -1,7 +1,9 @@
 #include "host/plugin/command_families.h"
 
 #include "commands/align/align_registration.h"
+#include "commands/duration/duration_registration.h"
 #include "commands/expressions/expressions_registration.h"
+#include "commands/harp/harp_registration.h"
 #include "commands/spacing/spacing_registration.h"
 #include "staffsys/staffsys_registration.h"
 
@@ -11,6 +13,8 @@ void registerCommandFamilies(framework::kernel::CommandBodies& bodies, const Com
   commands::spacing::registerSpacingCommands(bodies);
   commands::align::registerAlignCommands(bodies, services.expressionDefinitions);
   commands::expressions::registerExpressionCommands(bodies, services.textExpressions);
+  commands::harp::registerHarpCommands(bodies, services.expressionDefinitions);
+  commands::duration::registerDurationCommands(bodies);
   staffsys::registerStaffSystemCommands(bodies);
 }
 

@@ -276,8 +276,9 @@ TEST(ExampleAnswers, EveryAnswersFileHasItsCase) {
   for (const auto& entry : std::filesystem::directory_iterator(kExamples / "answers"))
     files.insert(entry.path().filename().string());
   for (const AnswersCase& c : kCases) covered.insert(c.answers);
-  // Run and checked by their command's own test (noctavo_sorter_cli_test.cpp).
-  for (const char* elsewhere : {"sort-expressions-deleting-unused.json"}) covered.insert(elsewhere);
+  // Run and checked by their command's own test (noctavo_sorter_cli_test.cpp, noctavo_harp_cli_test.cpp).
+  for (const char* elsewhere : {"sort-expressions-deleting-unused.json", "harp-pedaling-respelled.json"})
+    covered.insert(elsewhere);
   EXPECT_EQ(files, covered) << "each file of examples/answers/ is run by a case of kCases";
 }
 

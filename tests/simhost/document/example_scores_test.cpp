@@ -30,6 +30,8 @@ constexpr Example kExamples[] = {
     {"dynamics.json", &simhost::exampleDynamics},
     {"sonatina-charted.json", &simhost::exampleSonatinaCharted},
     {"orchestra.json", &simhost::exampleOrchestra},
+    {"harp.json", &simhost::exampleHarp},
+    {"tempo-study.json", &simhost::exampleTempoStudy},
 };
 
 std::filesystem::path examplePath(const Example& example) {
