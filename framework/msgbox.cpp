@@ -187,6 +187,14 @@ bool Messages::plainQuestion(const std::string& english, const std::string& germ
   return run(0, box, false) == forms::mrYes;
 }
 
+bool Messages::okCancel(const std::string& english, const std::string& german, const std::string& englishTitle,
+                        const std::string& germanTitle) {
+  TMsgDlg box(context_);
+  box.prepare(TMsgDlg::Mode::Message, context_.german() ? german : english,
+              context_.german() ? germanTitle : englishTitle, false, true);
+  return run(0, box, false) == forms::mrOk;
+}
+
 void Messages::textMessage(const std::string& text, const std::string& title) {
   TMsgDlg box(context_);
   box.prepare(TMsgDlg::Mode::Message, text, title, false, false);

@@ -64,6 +64,9 @@ class Messages {
   // without skip box. Nothing about it is remembered.
   void plainMessage(const std::string& english, const std::string& german, int titleId = 0, int number = 0);
   bool plainQuestion(const std::string& english, const std::string& german, int titleId = 0, int number = 0);
+  // A warning with OK and Cancel under the caller's title (one per language); true for OK.
+  bool okCancel(const std::string& english, const std::string& german, const std::string& englishTitle,
+                const std::string& germanTitle);
   // A text already in the session language under the caller's title (the entry
   // points' and the dispatcher's messages), shown like a plain message.
   void textMessage(const std::string& text, const std::string& title);

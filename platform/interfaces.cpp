@@ -6,6 +6,7 @@
 #include "platform/menu_system.h"
 #include "platform/shared_memory.h"
 #include "platform/shell.h"
+#include "platform/window_classes.h"
 #include "platform/window_system.h"
 
 namespace platform {
@@ -18,5 +19,6 @@ FileSystem::~FileSystem() = default;
 Shell::~Shell() = default;
 SharedMemorySection::~SharedMemorySection() = default;
 SharedMemory::~SharedMemory() = default;
+WindowClasses::~WindowClasses() = default;
 
 }  // namespace platform

@@ -77,5 +77,6 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
 int runCommands(const Invocation& invocation, std::ostream& out, std::ostream& err);
 int runRender(const Invocation& invocation, std::ostream& out, std::ostream& err);
 int runMarkers(const Invocation& invocation, std::ostream& out, std::ostream& err);
+int runKeys(const Invocation& invocation, std::ostream& out, std::ostream& err);
 
 }  // namespace noctavo::cli

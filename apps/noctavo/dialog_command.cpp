@@ -6,9 +6,11 @@
 #include <string>
 
 #include "apps/noctavo/cli.h"
+#include "commands/beams/sbb_form.h"
 #include "commands/expressions/expressions_registration.h"
 #include "commands/expressions/text_expr_sorter.h"
 #include "framework/about_box.h"
+#include "host/plugin/keyboard_features.h"
 #include "framework/options/descriptor_blocks.h"
 #include "framework/options/presets.h"
 #include "framework/options_dialog/tdactopt.h"
@@ -69,6 +71,21 @@ int writeSorterDialog(const Invocation& invocation, int language, const std::str
   return kExitOk;
 }
 
+// Menu command 2, the beam breaker's own dialog, with its defaults.
+int writeBeamBreakerDialog(const Invocation& invocation, int language, const std::string& htmlFile, std::ostream& out,
+                           std::ostream& err) {
+  simhost::HeadlessForms backend;
+  forms::Application app(backend);
+  framework::FormContext context(app);
+  context.language = language;
+  commands::beams::TSBBForm form(context, nullptr);
+  if (form.onShow) form.onShow();
+  if (!writeHtml(form, htmlFile, invocation, err)) return kExitFailed;
+  out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(form.caption()) << "\", "
+      << form.PageControl1.pageCount() << " pages, " << form.width() << " x " << form.height() << " pixels\n";
+  return kExitOk;
+}
+
 // Menu command 7, the About box.
 constexpr int32_t kAboutCode = 7;
 
@@ -82,6 +99,25 @@ int writeAboutBox(const Invocation& invocation, int language, const std::string&
   if (!writeHtml(about, htmlFile, invocation, err)) return kExitFailed;
   out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(about.caption()) << "\", "
       << about.width() << " x " << about.height() << " pixels\n";
+  return kExitOk;
+}
+
+// Menu command 6, the settings dialog, as the started plug-in opens it (stored nothing: defaults).
+int writeOptionsForm(const Invocation& invocation, int language, const std::string& htmlFile, std::ostream& out,
+                     std::ostream& err) {
+  simhost::FinaleSession session({0x0E000000, language == 1 ? simhost::MenuLanguage::german : simhost::MenuLanguage::english});
+  if (!session.start() || !session.clickProductItem(host::catalogue::findRecordIndex(host::plugin::kOptionsFormCode))) {
+    invocation.say(err, "the settings dialog did not open");
+    return kExitFailed;
+  }
+  keyboard::TOptionsForm* form = session.assembly().keyboard()->optionsForm();
+  if (form == nullptr) {
+    invocation.say(err, "the settings dialog did not open");
+    return kExitFailed;
+  }
+  if (!writeHtml(*form, htmlFile, invocation, err)) return kExitFailed;
+  out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(form->caption()) << "\", "
+      << form->width() << " x " << form->height() << " pixels\n";
   return kExitOk;
 }
 
@@ -99,7 +135,8 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
   const std::string htmlFile = *invocation.value("--html");
 
   const int32_t code = *parsed;
-  if (code == commands::expressions::kSorterFormCode || code == kAboutCode) {
+  if (code == commands::expressions::kSorterFormCode || code == kAboutCode || code == host::plugin::kOptionsFormCode ||
+      code == commands::beams::kBeamBreakerFormCode) {
     try {
       simhost::checkWritable(htmlFile);
     } catch (const simhost::FileWriteError& failure) {
@@ -107,12 +144,15 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
       return kExitBadInput;
     }
     if (code == kAboutCode) return writeAboutBox(invocation, language, htmlFile, out, err);
+    if (code == host::plugin::kOptionsFormCode) return writeOptionsForm(invocation, language, htmlFile, out, err);
+    if (code == commands::beams::kBeamBreakerFormCode)
+      return writeBeamBreakerDialog(invocation, language, htmlFile, out, err);
     return writeSorterDialog(invocation, language, htmlFile, out, err);
   }
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 4 or 7)");
+    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 2, 4, 6 or 7)");
     return kExitBadInput;
   }
   const std::string named =

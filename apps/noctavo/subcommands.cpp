@@ -53,6 +53,19 @@ constexpr OptionSpec kRenderOptions[] = {
     {"--layers", "", "draw layers 2 to 4 in colours of their own"},
 };
 
+constexpr OptionSpec kKeysOptions[] = {
+    {"--press", "KEYS", "the keys the user types, comma-separated: Shift+Num+,Alt+Down,Ctrl+Z,F5,NumLock", true},
+    {"--select", "M1-M2[,S1-S2]", "select measures M1 to M2 (of the staves in slots S1 to S2) first"},
+    {"--speedy", "", "Speedy Entry is on in the document window"},
+    {"--window", "TITLE", "a window with this title is in front (\"Playback Controls\", or any other)"},
+    {"--answers", "FILE", "the scripted user: how to answer confirmations and dialogs (docs/cli.md)"},
+    {"--registry", "FILE", "the settings file the plug-in reads and writes (key assignments, hotkey)"},
+    kLanguageOption,
+    kFinaleVersionOption,
+    {"-o", "OUT", "save the document to OUT (checked before the keys; replaced in one step)"},
+    {"--quiet", "", "print only errors"},
+};
+
 constexpr std::string_view kRunDetails =
     "Prints every dialog the user saw on stdout, then one summary line. Without -o or --in-place\n"
     "nothing is saved. Exit status 0 when the command reported success, 1 when it failed or was\n"
@@ -69,6 +82,8 @@ constexpr Subcommand kSubcommands[] = {
      runRun},
     {"dialog", "CODE", "Draws a command's options dialog as an HTML page.", kDialogOptions, {}, runDialog},
     {"render", "DOC", "Draws a page of a document as engraved music.", kRenderOptions, {}, runRender},
+    {"keys", "DOC", "Types keys into the replacement Finale through the plug-in's keyboard hook.", kKeysOptions, {},
+     runKeys},
     {"markers", "FILE.mid", "Lists the text, marker and cue-point events of a MIDI file with their measure and offset.",
      kMarkersOptions, {}, runMarkers},
 };

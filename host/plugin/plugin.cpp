@@ -363,7 +363,20 @@ void Plugin::setPalettePreferences(const framework::PalettePreferenceRecord& rec
 }
 
 void Plugin::onTimerTick() {
-  if (buildProductMenu() && timer_) timer_->disable();
+  if (!state_.menuBuilt) {
+    if (buildProductMenu() && timer_ && !state_.continuationPending) timer_->disable();
+    return;
+  }
+  if (state_.continuationPending) {
+    // The continuation waits until Finale's main window is in front again.
+    if (env_.windows.foregroundWindow() != state_.mainWindow) return;
+    if (timer_) timer_->disable();
+    state_.continuationPending = false;
+    // Finale then invokes the plug-in, which takes the next step of the run.
+    env_.windows.sendCommand(state_.mainWindow, state_.menuCommandIds[0]);
+    return;
+  }
+  if (timer_) timer_->disable();
 }
 
 void Plugin::show(const cat::Bilingual& message) { show(message.view(state_.language)); }

@@ -4,7 +4,9 @@
 
 #include "framework/about_box.h"
 #include "framework/kernel/kernel_registration.h"
+#include "commands/beams/sbb_form.h"
 #include "commands/expressions/expressions_registration.h"
+#include "host/catalogue/command_code.h"
 #include "host/plugin/command_families.h"
 #include "framework/options/option_reader.h"
 #include "framework/options/option_state_store.h"
@@ -60,6 +62,24 @@ void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry
     if (!plugin_ || !textExpressions_) throw std::logic_error("a form runs before the plug-in was attached");
     return commands::expressions::runTextExprSorterForm(context_, *textExpressions_, plugin_->finaleHost());
   });
+  registry.registerForm(kOptionsFormCode, [this](const host::catalogue::CommandRequest& request) {
+    if (!plugin_ || !keyboard_) throw std::logic_error("a form runs before the plug-in was attached");
+    return keyboard_->openOptionsForm(
+        context_, [this] { messages_.showAll(); },
+        [this, hostValue = request.hostValue] {
+          // The program options in a fresh run with their dialog, then read again silently.
+          plugin_->dispatcher().dispatch({hostValue, 100 + options::kProgramOptionsVariant, false, true, nullptr, true});
+          const options::OptionStateStore store(settings_, codec_);
+          options::OptionReader reader(store, dialogEnvironment_.presets(), context_.language,
+                                       dialogEnvironment_.noteNameToMidi, dialogEnvironment_.blocks);
+          plugin_->state().programOptions = options::readProgramOptions(reader);
+        });
+  });
+  registry.registerForm(commands::beams::kBeamBreakerFormCode, [this](const host::catalogue::CommandRequest&) {
+    if (!plugin_) throw std::logic_error("a form runs before the plug-in was attached");
+    return commands::beams::runBeamBreakerForm(context_, messages_, plugin_->finaleHost(),
+                                               plugin_->state().versionYear);
+  });
   registry.registerForm(kAboutCode, [this](const host::catalogue::CommandRequest&) {
     showAbout();
     return 0;
@@ -78,8 +98,22 @@ framework::kernel::KernelEnvironment& PluginAssembly::environment() {
   return kernel_->environment;
 }
 
+PluginKeyboard& PluginAssembly::enableKeyboard(KeyboardPlatform platform) {
+  keyboard_ = std::make_unique<PluginKeyboard>(platform, messages_, [this](int32_t code) { return storedOptions(code); });
+  if (plugin_) keyboard_->attach(*plugin_);
+  return *keyboard_;
+}
+
+options::OptionValues PluginAssembly::storedOptions(int32_t code) {
+  const options::OptionStateStore store(settings_, codec_);
+  options::OptionReader reader(store, dialogEnvironment_.presets(), context_.language,
+                               dialogEnvironment_.noteNameToMidi, dialogEnvironment_.blocks);
+  return reader.readSilently(host::catalogue::variantOf(code), host::catalogue::familyOf(code)).values;
+}
+
 PluginParts PluginAssembly::parts() {
   PluginParts parts;
+  parts.keyboard = keyboard_.get();
   parts.readProgramOptions = [this] { return initialise(); };
   parts.initialiseForms = [this] { app_.setHints(kStartHints); };
   parts.saveMessageState = [this] { messages_.save(); };
@@ -121,6 +155,7 @@ void PluginAssembly::attach(Plugin& plugin) {
     int32_t key = 0;
     return fx.StringToMidiNote(text.c_str(), &key) ? key : -1;
   };
+  if (keyboard_) keyboard_->attach(plugin);
   kernel_ = std::make_unique<KernelAssembly>(plugin, messages_, dialogs_, bodies_, keyboardAccess(plugin));
   catalogueSession_ = std::make_unique<PluginCatalogueSession>(plugin, messages_);
   textExpressions_ =

@@ -28,6 +28,7 @@
 #include "framework/options_dialog/dialog_state_codec.h"
 #include "host/catalogue/command_registry.h"
 #include "host/catalogue/message_sink.h"
+#include "host/plugin/keyboard_features.h"
 #include "host/plugin/plugin.h"
 #include "host/plugin/plugin_kernel_session.h"
 #include "host/plugin/plugin_parts.h"
@@ -96,6 +97,12 @@ class PluginAssembly {
   host::MessageSink& messageSink() { return sink_; }
   // Registers the kernel's runner for every kernel variant and the About box (7).
   void registerCommands(host::catalogue::CommandRegistry& registry);
+  // Gives the plug-in its keyboard features over these platform pieces; call it
+  // before parts(). Without it the plug-in has none (no hooks).
+  PluginKeyboard& enableKeyboard(KeyboardPlatform platform);
+  PluginKeyboard* keyboard() { return keyboard_.get(); }
+  // A kernel command's options as its stored dialog state gives them (silent read).
+  options::OptionValues storedOptions(int32_t code);
   // What the entry points call at Init and Terminate.
   PluginParts parts();
   // Builds the kernel's pieces over the plug-in Finale has loaded and registers
@@ -136,6 +143,7 @@ class PluginAssembly {
   std::unique_ptr<textexpr::TTextExpressions> textExpressions_;
   std::unique_ptr<textexpr::CatalogueDefinitions> definitions_;
   std::unique_ptr<ProgramCatalogue> catalogue_;
+  std::unique_ptr<PluginKeyboard> keyboard_;
 };
 
 }  // namespace host::plugin

@@ -11,6 +11,12 @@ bool TNow::enable() {
   return id_ != 0;
 }
 
+bool TNow::start(uint32_t intervalMs) {
+  disable();
+  id_ = clock_.startTimer(intervalMs, [this] { onTick_(); });
+  return id_ != 0;
+}
+
 void TNow::disable() {
   if (id_ != 0) clock_.stopTimer(id_);
   id_ = 0;

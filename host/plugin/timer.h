@@ -19,6 +19,8 @@ class TNow {
 
   // Starts ticking unless it ticks already; false when the clock has no timer left.
   bool enable();
+  // Starts ticking at this interval, restarting a timer that ticks already.
+  bool start(uint32_t intervalMs);
   void disable();
   bool enabled() const { return id_ != 0; }
 

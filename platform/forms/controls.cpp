@@ -179,6 +179,31 @@ void ListBox::clickItem(int index) {
   fire(onClick);
 }
 
+// --- CheckListBox
+
+CheckListBox::CheckListBox(Form& owner, std::string name) : ListBox(owner, std::move(name)) {}
+
+void CheckListBox::setItems(std::vector<std::string> items) {
+  checked_.assign(items.size(), false);
+  ListBox::setItems(std::move(items));
+}
+
+bool CheckListBox::checked(int index) const {
+  return index >= 0 && index < itemCount() && size_t(index) < checked_.size() && checked_[size_t(index)];
+}
+
+void CheckListBox::setChecked(int index, bool checked) {
+  if (index < 0 || index >= itemCount()) return;
+  checked_.resize(items().size(), false);
+  checked_[size_t(index)] = checked;
+}
+
+void CheckListBox::toggleItem(int index) {
+  if (index < 0 || index >= itemCount()) return;
+  setChecked(index, !checked(index));
+  fire(onClickCheck);
+}
+
 // --- Memo
 
 Memo::Memo(Form& owner, std::string name) : Control(owner, std::move(name), "TMemo") {}

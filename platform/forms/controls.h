@@ -188,6 +188,21 @@ class ListBox : public Control {
   bool extendedSelect_ = true;
 };
 
+// A list whose lines carry a tick each (a check list box).
+class CheckListBox : public ListBox {
+ public:
+  CheckListBox(Form& owner, std::string name);
+  void setItems(std::vector<std::string> items);
+  bool checked(int index) const;
+  void setChecked(int index, bool checked);
+  // The user clicks the tick of a line: it toggles; fires OnClickCheck.
+  void toggleItem(int index);
+  NotifyEvent onClickCheck;
+
+ private:
+  std::vector<bool> checked_;
+};
+
 class Memo : public Control {
  public:
   Memo(Form& owner, std::string name);

@@ -7,6 +7,8 @@ namespace forms {
 
 GroupBox::GroupBox(Form& owner, std::string name) : Control(owner, std::move(name), "TGroupBox") {}
 
+Panel::Panel(Form& owner, std::string name) : Control(owner, std::move(name), "TPanel") {}
+
 // --- UpDown
 
 UpDown::UpDown(Form& owner, std::string name) : Control(owner, std::move(name), "TUpDown") {}

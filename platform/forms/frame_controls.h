@@ -1,6 +1,6 @@
 #pragma once
-// Controls beside the standard ones of controls.h: the group box and the up-down
-// button.
+// Controls beside the standard ones of controls.h: the group box, the panel and
+// the up-down button.
 #include <string>
 
 #include "platform/forms/controls.h"
@@ -11,6 +11,13 @@ namespace forms {
 class GroupBox : public Control {
  public:
   GroupBox(Form& owner, std::string name);
+  bool canFocus() const override { return false; }
+};
+
+// A plain area that holds other controls.
+class Panel : public Control {
+ public:
+  Panel(Form& owner, std::string name);
   bool canFocus() const override { return false; }
 };
 

@@ -1,6 +1,8 @@
 #include "simhost/desktop/sim_desktop.h"
 
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace simhost {
 
@@ -30,6 +32,22 @@ bool SimDesktop::clickMenuPath(const std::vector<std::string>& captions) {
   const auto item = menus_.itemAt(location->menu, location->position);
   if (!item || item->kind != platform::MenuItem::Kind::command) return false;
   return windows_.sendCommand(main_, item->commandId);
+}
+
+void SimDesktop::userStroke(const platform::KeyStroke& stroke) {
+  using platform::KeyDirection;
+  const std::pair<bool, uint8_t> modifiers[] = {
+      {stroke.ctrl, platform::vk::control}, {stroke.alt, platform::vk::alt}, {stroke.shift, platform::vk::shift}};
+  const auto key = [this](uint8_t code, KeyDirection direction) {
+    keyboard_.userKey(code, direction);
+    pump();
+  };
+  for (const auto& [held, code] : modifiers)
+    if (held) key(code, KeyDirection::press);
+  key(stroke.key, KeyDirection::press);
+  key(stroke.key, KeyDirection::release);
+  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+    if (it->first) key(it->second, KeyDirection::release);
 }
 
 }  // namespace simhost

@@ -35,6 +35,10 @@ class SimDesktop {
   // The same, naming the item by its captions from the menu bar down ("&" marks
   // ignored). False when the path does not lead to a command item.
   bool clickMenuPath(const std::vector<std::string>& captions);
+  // The user types the key with its modifiers: modifiers down, key down, key up,
+  // modifiers up, the message loop running after each, so what a hook types in
+  // answer to one message arrives before the user's next.
+  void userStroke(const platform::KeyStroke& stroke);
 
  private:
   SimWindows windows_;

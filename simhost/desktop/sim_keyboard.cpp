@@ -1,6 +1,8 @@
 #include "simhost/desktop/sim_keyboard.h"
 
 #include <algorithm>
+#include <cctype>
+#include <stdexcept>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -130,6 +132,8 @@ bool SimKeyboard::deliverNextKey() {
   entry.ctrl = down_[vk::control];
   entry.alt = down_[vk::alt];
 
+  if (key.virtualKey == vk::numLock && !key.release) numLockOn_ = !numLockOn_;
+
   // Hooks run newest first; a hook may install or remove hooks, so walk a copy.
   const std::vector<Hook> chain(hooks_.rbegin(), hooks_.rend());
   for (const Hook& hook : chain) {
@@ -153,6 +157,73 @@ std::vector<std::string> SimKeyboard::typedKeys() const {
     if (!e.release && !e.swallowed && e.target != 0 && !isModifier(e.virtualKey))
       out.push_back(keyName(e.virtualKey, e.shift, e.ctrl, e.alt));
   return out;
+}
+
+}  // namespace simhost
+
+namespace simhost {
+namespace {
+
+std::string upperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::optional<uint8_t> parseKey(std::string_view name) {
+  const std::string wanted = upperAscii(name);
+  if (wanted.size() == 1 && std::isalnum(static_cast<unsigned char>(wanted[0]))) return static_cast<uint8_t>(wanted[0]);
+  if (wanted.size() >= 2 && wanted[0] == 'F' && std::all_of(wanted.begin() + 1, wanted.end(), ::isdigit)) {
+    const int number = std::stoi(wanted.substr(1));
+    if (number >= 1 && number <= 24) return static_cast<uint8_t>(vk::f1 + number - 1);
+  }
+  if (wanted.rfind("VK_0X", 0) == 0 && wanted.size() == 7) {
+    const std::string digits = wanted.substr(5);
+    if (std::all_of(digits.begin(), digits.end(), ::isxdigit)) return static_cast<uint8_t>(std::stoi(digits, nullptr, 16));
+  }
+  for (const NamedKey& k : kKeyNames)
+    if (upperAscii(k.name) == wanted) return k.key;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<platform::KeyStroke> parseKeyName(std::string_view name) {
+  platform::KeyStroke stroke;
+  while (true) {
+    // "Num+" ends in "+": a modifier is only what stands before a "+" that is not the last character.
+    const size_t plus = name.find('+');
+    if (plus == std::string_view::npos || plus + 1 == name.size()) break;
+    const std::string modifier = upperAscii(name.substr(0, plus));
+    if (modifier == "SHIFT") stroke.shift = true;
+    else if (modifier == "CTRL") stroke.ctrl = true;
+    else if (modifier == "ALT") stroke.alt = true;
+    else break;
+    name.remove_prefix(plus + 1);
+  }
+  const std::optional<uint8_t> key = parseKey(name);
+  if (!key) return std::nullopt;
+  stroke.key = *key;
+  return stroke;
+}
+
+std::vector<platform::KeyStroke> parseKeyList(std::string_view list) {
+  std::vector<platform::KeyStroke> strokes;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    // A comma right after "Num+" or at the start of an item is still a separator;
+    // an empty item is an error.
+    if (comma == std::string_view::npos) comma = list.size();
+    std::string_view item = list.substr(start, comma - start);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    const std::optional<platform::KeyStroke> stroke = parseKeyName(item);
+    if (!stroke) throw std::invalid_argument("unknown key \"" + std::string(item) + "\"");
+    strokes.push_back(*stroke);
+    start = comma + 1;
+  }
+  return strokes;
 }
 
 }  // namespace simhost

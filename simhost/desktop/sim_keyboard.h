@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -53,6 +54,10 @@ class SimKeyboard : public platform::Keyboard, public platform::KeyboardHooks {
   // Delivers the oldest queued key; false when none is waiting.
   bool deliverNextKey();
   size_t keysWaiting() const { return queue_.size(); }
+  // The NumLock light: every NumLock press switches it, swallowed or not, since
+  // the system switches it before any hook sees the key.
+  bool numLockOn() const { return numLockOn_; }
+  void setNumLockOn(bool on) { numLockOn_ = on; }
   size_t hookCount() const { return hooks_.size(); }
   const std::vector<KeyLogEntry>& log() const { return log_; }
   void clearLog() { log_.clear(); }
@@ -80,9 +85,18 @@ class SimKeyboard : public platform::Keyboard, public platform::KeyboardHooks {
   KeyReaction reaction_;
   platform::HookId nextHook_ = 1;
   uint32_t failNextInstall_ = 0;
+  bool numLockOn_ = true;
 };
 
 // "Ctrl+Shift+F5", "Num+", "A" for a key and modifiers.
 std::string keyName(uint8_t virtualKey, bool shift = false, bool ctrl = false, bool alt = false);
+
+// The key and modifiers a name of that form stands for (modifiers in any order,
+// any case: "shift+num+", "Alt+Down", "F5", "q", "VK_0x90"); nothing for an
+// unknown name.
+std::optional<platform::KeyStroke> parseKeyName(std::string_view name);
+// A comma-separated list of such names; throws std::invalid_argument naming the
+// first unknown one.
+std::vector<platform::KeyStroke> parseKeyList(std::string_view list);
 
 }  // namespace simhost

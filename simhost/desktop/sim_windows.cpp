@@ -21,7 +21,48 @@ bool SimWindows::bringToForeground(WindowHandle window) {
   return true;
 }
 
-bool SimWindows::windowExists(WindowHandle window) { return titles_.count(window) != 0; }
+bool SimWindows::windowExists(WindowHandle window) { return titles_.count(window) != 0 || children_.count(window) != 0; }
+
+WindowHandle SimWindows::findChild(WindowHandle parent, std::string_view className) {
+  for (WindowHandle child : childOrder_) {
+    const Child& c = children_.at(child);
+    if (c.parent == parent && c.className == className) return child;
+  }
+  return 0;
+}
+
+WindowHandle SimWindows::topChild(WindowHandle parent) {
+  for (auto it = childOrder_.rbegin(); it != childOrder_.rend(); ++it)
+    if (children_.at(*it).parent == parent) return *it;
+  return 0;
+}
+
+WindowHandle SimWindows::dialogItem(WindowHandle window, int32_t itemId) {
+  for (WindowHandle child : childOrder_) {
+    const Child& c = children_.at(child);
+    if (c.parent == window && c.itemId == itemId) return child;
+  }
+  return 0;
+}
+
+WindowHandle SimWindows::createChild(WindowHandle parent, std::string className, int32_t itemId) {
+  if (parent == 0 || !windowExists(parent)) return 0;
+  const WindowHandle child = nextHandle_++;
+  children_[child] = Child{parent, std::move(className), itemId};
+  childOrder_.push_back(child);
+  return child;
+}
+
+bool SimWindows::destroyChild(WindowHandle child) {
+  if (children_.count(child) == 0) return false;
+  std::vector<WindowHandle> below;
+  for (WindowHandle other : childOrder_)
+    if (children_.at(other).parent == child) below.push_back(other);
+  for (WindowHandle other : below) destroyChild(other);
+  children_.erase(child);
+  childOrder_.erase(std::remove(childOrder_.begin(), childOrder_.end(), child), childOrder_.end());
+  return true;
+}
 
 bool SimWindows::postCommand(WindowHandle window, int32_t commandId) {
   if (!windowExists(window)) return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window_classes.h"
 #include "platform/window_system.h"
 
 namespace simhost {
@@ -20,7 +21,7 @@ struct CommandLogEntry {
   bool operator==(const CommandLogEntry&) const = default;
 };
 
-class SimWindows : public platform::WindowSystem {
+class SimWindows : public platform::WindowSystem, public platform::WindowClasses {
  public:
   using CommandHandler = std::function<void(int32_t commandId)>;
 
@@ -31,7 +32,17 @@ class SimWindows : public platform::WindowSystem {
   bool postCommand(platform::WindowHandle window, int32_t commandId) override;
   bool sendCommand(platform::WindowHandle window, int32_t commandId) override;
 
+  // Child windows: only their class, item id and order among their siblings
+  // are modelled (no titles, no commands, never in front).
+  platform::WindowHandle findChild(platform::WindowHandle parent, std::string_view className) override;
+  platform::WindowHandle topChild(platform::WindowHandle parent) override;
+  platform::WindowHandle dialogItem(platform::WindowHandle window, int32_t itemId) override;
+
   // --- host side
+  // A child window of that class on top of its siblings; 0 when the parent does not exist.
+  platform::WindowHandle createChild(platform::WindowHandle parent, std::string className, int32_t itemId = 0);
+  // Destroys the child and everything below it.
+  bool destroyChild(platform::WindowHandle child);
   // A new window in front of the others (Windows-1252 title).
   platform::WindowHandle createWindow(std::string title);
   // The window behind it comes to the front when it was the foreground window.
@@ -48,7 +59,14 @@ class SimWindows : public platform::WindowSystem {
  private:
   void deliver(platform::WindowHandle window, int32_t commandId, bool posted);
 
+  struct Child {
+    platform::WindowHandle parent = 0;
+    std::string className;
+    int32_t itemId = 0;
+  };
   std::map<platform::WindowHandle, std::string> titles_;
+  std::map<platform::WindowHandle, Child> children_;
+  std::vector<platform::WindowHandle> childOrder_;  // bottom to top among all children
   std::vector<platform::WindowHandle> zOrder_;  // back to front
   std::map<platform::WindowHandle, CommandHandler> handlers_;
   std::deque<CommandLogEntry> posted_;

@@ -14,12 +14,6 @@
 
 namespace simhost {
 
-DocumentFileError::DocumentFileError(std::string file, std::string place, std::string reason)
-    : std::runtime_error(file + (place.empty() ? "" : ": " + place) + ": " + reason),
-      file_(std::move(file)),
-      place_(std::move(place)),
-      reason_(std::move(reason)) {}
-
 namespace {
 
 [[noreturn]] void failSave(const std::filesystem::path& file, const std::string& reason, int error) {

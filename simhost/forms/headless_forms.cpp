@@ -108,6 +108,12 @@ void HeadlessForms::act(forms::Form& form, const UserAction& action) {
       return;
     case Kind::Check:
     case Kind::SetState: {
+      if (auto* list = dynamic_cast<forms::CheckListBox*>(&control); list && action.kind == Kind::Check) {
+        // The tick of the line selected before.
+        if (list->itemIndex() < 0) refuse(form, action, "no line is selected");
+        if (list->checked(list->itemIndex()) != (action.value == 1)) list->toggleItem(list->itemIndex());
+        return;
+      }
       auto* box = dynamic_cast<forms::CheckBox*>(&control);
       if (!box) refuse(form, action, "it is not a check box");
       if (action.value < 0 || action.value > 2 || (action.kind == Kind::Check && action.value > 1)) {

@@ -23,6 +23,8 @@ FinaleSession::FinaleSession(FinaleSessionOptions options, Document document)
   files_.setHostProgramPath(std::string(kFinaleProgramPath));
   assembly_ = std::make_unique<host::plugin::PluginAssembly>(ui_, settingsInUse());
   assembly_->registerCommands(commands_);
+  assembly_->enableKeyboard({desktop_.keyboard(), desktop_.keyboard(), desktop_.windows(), desktop_.windows(),
+                             settingsInUse(), desktop_.menus()});
   parts_ = assembly_->parts();
   messages_.setNext(&assembly_->messageSink());
 }

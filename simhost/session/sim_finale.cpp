@@ -4,6 +4,12 @@
 #include "platform/keyboard.h"
 
 namespace simhost {
+
+namespace {
+// Command ids of Finale's Edit > Undo and Edit > Redo (finale_menu_table.h).
+constexpr int32_t kEditUndo = 1101;
+constexpr int32_t kEditRedo = 1102;
+}  // namespace
 namespace {
 
 // The majors of the releases before 2004, which do not follow the year rule.
@@ -26,7 +32,38 @@ std::optional<uint32_t> hostVersionNumberOfYear(int32_t year) {
 }
 
 SimFinale::SimFinale(SimDesktop& desktop, VirtualClock& clock, SimHost& host, MenuLanguage language)
-    : desktop_(desktop), clock_(clock), host_(host), menuBar_(desktop, language, host.versionYear()) {}
+    : desktop_(desktop), clock_(clock), host_(host), menuBar_(desktop, language, host.versionYear()) {
+  SimWindows& windows = desktop_.windows();
+  const platform::WindowHandle client = windows.createChild(desktop_.mainWindow(), "MDIClient");
+  documentWindow_ = windows.createChild(client, "FinDocument");
+  speedyItem_ = windows.createChild(documentWindow_, "FinView", host_.versionYear() >= 2000 ? 0xE900 : 50);
+  // Finale's own Edit > Undo and Redo, however the command arrives.
+  menuBar_.setHostCommandHandler([this](int32_t commandId) {
+    if (commandId == kEditUndo) host_.undo();
+    if (commandId == kEditRedo) host_.redo();
+  });
+  desktop_.keyboard().setKeyReaction(
+      [this](platform::WindowHandle window, const platform::KeyMessage& key) { reactToKey(window, key); });
+}
+
+void SimFinale::setSpeedyEntry(bool on) {
+  SimWindows& windows = desktop_.windows();
+  if (on && speedyFrame_ == 0) speedyFrame_ = windows.createChild(speedyItem_, "FinSpeedy");
+  if (!on && speedyFrame_ != 0) {
+    windows.destroyChild(speedyFrame_);
+    speedyFrame_ = 0;
+  }
+}
+
+void SimFinale::reactToKey(platform::WindowHandle window, const platform::KeyMessage& key) {
+  if (window != desktop_.mainWindow() || key.isRelease()) return;
+  SimKeyboard& keyboard = desktop_.keyboard();
+  const bool ctrlAlone = keyboard.isKeyDown(platform::vk::control) && !keyboard.isKeyDown(platform::vk::shift) &&
+                         !keyboard.isKeyDown(platform::vk::alt);
+  if (!ctrlAlone) return;
+  if (key.virtualKey == 'Z') host_.undo();
+  if (key.virtualKey == 'Y') host_.redo();
+}
 
 SimFinale::~SimFinale() { unloadPlugin(); }
 

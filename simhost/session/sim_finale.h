@@ -60,12 +60,21 @@ class SimFinale {
   // The result of the last invocation; nothing before the first.
   std::optional<int16_t> lastResult() const;
 
+  // The MDI client of the main window and its one document window; Speedy
+  // Entry shows its frame (class "FinSpeedy") in the document window's item
+  // 0xE900 (50 before 2000).
+  platform::WindowHandle documentWindow() const { return documentWindow_; }
+  void setSpeedyEntry(bool on);
+  bool speedyEntry() const { return speedyFrame_ != 0; }
+
   FinaleMenuBar& menuBar() { return menuBar_; }
   SimDesktop& desktop() { return desktop_; }
   SimHost& host() { return host_; }
 
  private:
   void invoke(int16_t position);
+  // What Finale does with a key that reaches its main window: Ctrl+Z undoes, Ctrl+Y redoes.
+  void reactToKey(platform::WindowHandle window, const platform::KeyMessage& key);
 
   SimDesktop& desktop_;
   VirtualClock& clock_;
@@ -75,6 +84,9 @@ class SimFinale {
   bool loaded_ = false;
   std::vector<int32_t> commandIds_;
   std::vector<Invocation> invocations_;
+  platform::WindowHandle documentWindow_ = 0;
+  platform::WindowHandle speedyItem_ = 0;
+  platform::WindowHandle speedyFrame_ = 0;
 };
 
 }  // namespace simhost

@@ -30,6 +30,7 @@ constexpr Example kExamples[] = {
     {"dynamics.json", &simhost::exampleDynamics},
     {"sonatina-charted.json", &simhost::exampleSonatinaCharted},
     {"orchestra.json", &simhost::exampleOrchestra},
+    {"beams.json", &simhost::exampleBeams},
     {"harp.json", &simhost::exampleHarp},
     {"tempo-study.json", &simhost::exampleTempoStudy},
 };

@@ -1,0 +1,420 @@
+#include "win32/win32_forms.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/frame_controls.h"
+
+namespace win32 {
+
+forms::ScreenInfo Win32FormsBackend::screen() {
+  forms::ScreenInfo info;
+  info.width = GetSystemMetrics(SM_CXSCREEN);
+  info.height = GetSystemMetrics(SM_CYSCREEN);
+  HDC dc = GetDC(nullptr);
+  if (dc) {
+    info.pixelsPerInch = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+  }
+  info.frameWidth = GetSystemMetrics(SM_CXFIXEDFRAME);
+  info.frameHeight = GetSystemMetrics(SM_CYFIXEDFRAME);
+  info.captionHeight = GetSystemMetrics(SM_CYCAPTION);
+  return info;
+}
+
+namespace {
+
+HFONT createFont(const forms::Font& font) {
+  return CreateFontA(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+}
+
+}  // namespace
+
+forms::TextSize Win32FormsBackend::textExtent(const forms::Font& font, std::string_view text) {
+  forms::TextSize size{0, font.height};
+  HDC dc = GetDC(nullptr);
+  if (!dc) return size;
+  HFONT handle = createFont(font);
+  HGDIOBJ old = handle ? SelectObject(dc, handle) : nullptr;
+  SIZE extent{};
+  if (GetTextExtentPoint32A(dc, text.data(), int(text.size()), &extent)) size = {int(extent.cx), int(extent.cy)};
+  if (old) SelectObject(dc, old);
+  if (handle) DeleteObject(handle);
+  ReleaseDC(nullptr, dc);
+  return size;
+}
+
+namespace {
+
+constexpr int kFirstControlId = 100;
+constexpr int kIdsPerControl = 32;  // a radio group's items take the ids after its own
+constexpr UINT kRebuild = WM_APP + 1;
+// A tab sheet's contents start below the tabs.
+constexpr int kTabSheetLeft = 4, kTabSheetTop = 24;
+
+struct DialogState {
+  forms::Form* form = nullptr;
+  HFONT font = nullptr;
+  std::vector<std::pair<HWND, forms::Control*>> windows;
+  // For each page control: its tab index -> page index.
+  std::map<forms::Control*, std::vector<int>> tabs;
+  std::exception_ptr failure;
+  bool building = false;
+};
+
+int idOf(const forms::Control& control, int item = 0) {
+  return kFirstControlId + control.index() * kIdsPerControl + item;
+}
+
+forms::Control* controlOfId(forms::Form& form, int id, int& item) {
+  if (id < kFirstControlId) return nullptr;
+  const int index = (id - kFirstControlId) / kIdsPerControl;
+  item = (id - kFirstControlId) % kIdsPerControl;
+  if (index >= form.componentCount()) return nullptr;
+  return dynamic_cast<forms::Control*>(&form.component(index));
+}
+
+// The control's position in the form's client area.
+POINT originOf(const forms::Control& control) {
+  POINT at{control.left(), control.top()};
+  for (const forms::Control* parent = control.parent(); parent; parent = parent->parent()) {
+    at.x += parent->left();
+    at.y += parent->top();
+    if (dynamic_cast<const forms::TabSheet*>(parent) && parent->left() == 0 && parent->top() == 0) {
+      at.x += kTabSheetLeft;
+      at.y += kTabSheetTop;
+    }
+  }
+  return at;
+}
+
+HMODULE thisModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCSTR>(&thisModule), &module);
+  return module;
+}
+
+HWND child(DialogState& state, HWND dialog, forms::Control& control, const char* windowClass, DWORD style,
+           const std::string& text, int id, RECT bounds) {
+  HWND window = CreateWindowExA(0, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                                bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                                dialog, reinterpret_cast<HMENU>(intptr_t(id)), thisModule(), nullptr);
+  if (!window) return nullptr;
+  SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
+  EnableWindow(window, control.usable());
+  state.windows.emplace_back(window, &control);
+  return window;
+}
+
+void addControl(DialogState& state, HWND dialog, forms::Control& control) {
+  const POINT at = originOf(control);
+  const RECT bounds{at.x, at.y, at.x + control.width(), at.y + control.height()};
+  const int id = idOf(control);
+  if (auto* button = dynamic_cast<forms::Button*>(&control)) {
+    child(state, dialog, control, "BUTTON", WS_TABSTOP | (button->isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+          control.caption(), id, bounds);
+  } else if (auto* check = dynamic_cast<forms::CheckBox*>(&control)) {
+    HWND window = child(state, dialog, control, "BUTTON", WS_TABSTOP | (check->allowGrayed() ? BS_3STATE : BS_CHECKBOX),
+                        control.caption(), id, bounds);
+    const WPARAM value = check->state() == forms::CheckState::Checked  ? BST_CHECKED
+                         : check->state() == forms::CheckState::Grayed ? BST_INDETERMINATE
+                                                                       : BST_UNCHECKED;
+    if (window) SendMessageA(window, BM_SETCHECK, value, 0);
+  } else if (auto* radio = dynamic_cast<forms::RadioGroup*>(&control)) {
+    child(state, dialog, control, "BUTTON", BS_GROUPBOX, control.caption(), id, bounds);
+    const int count = std::min(radio->itemCount(), kIdsPerControl - 1);
+    const int columns = radio->columns();
+    const int rows = count == 0 ? 1 : (count + columns - 1) / columns;
+    const int cellWidth = (control.width() - 16) / columns;
+    const int cellHeight = std::max(1, (control.height() - 20) / rows);
+    for (int item = 0; item < count; ++item) {
+      const int x = bounds.left + 8 + (item / rows) * cellWidth;
+      const int y = bounds.top + 16 + (item % rows) * cellHeight;
+      HWND window = child(state, dialog, control, "BUTTON", WS_TABSTOP | BS_RADIOBUTTON, radio->items()[size_t(item)],
+                          id + 1 + item, RECT{x, y, x + cellWidth, y + std::min(cellHeight, 20)});
+      if (window) SendMessageA(window, BM_SETCHECK, item == radio->itemIndex() ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+  } else if (auto* memo = dynamic_cast<forms::Memo*>(&control)) {
+    child(state, dialog, control, "EDIT",
+          WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL |
+              (memo->readOnly() ? ES_READONLY : 0),
+          control.text(), id, bounds);
+  } else if (auto* edit = dynamic_cast<forms::Edit*>(&control)) {
+    child(state, dialog, control, "EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (edit->readOnly() ? ES_READONLY : 0),
+          control.text(), id, bounds);
+  } else if (auto* combo = dynamic_cast<forms::ComboBox*>(&control)) {
+    const bool list = combo->style() == forms::ComboBox::Style::DropDownList;
+    HWND window = child(state, dialog, control, "COMBOBOX",
+                        WS_TABSTOP | WS_VSCROLL | (list ? CBS_DROPDOWNLIST : CBS_DROPDOWN), "", id,
+                        RECT{bounds.left, bounds.top, bounds.right, bounds.bottom + 200});
+    if (window) {
+      for (const std::string& item : combo->items()) SendMessageA(window, CB_ADDSTRING, 0, LPARAM(item.c_str()));
+      SendMessageA(window, CB_SETCURSEL, WPARAM(combo->itemIndex()), 0);
+      if (!list) SetWindowTextA(window, control.text().c_str());
+    }
+  } else if (auto* listBox = dynamic_cast<forms::ListBox*>(&control)) {
+    HWND window = child(state, dialog, control, "LISTBOX",
+                        WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+                            (listBox->multiSelect() ? (listBox->extendedSelect() ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL) : 0),
+                        "", id, bounds);
+    if (window) {
+      for (const std::string& item : listBox->items()) SendMessageA(window, LB_ADDSTRING, 0, LPARAM(item.c_str()));
+      if (listBox->multiSelect()) {
+        for (int item = 0; item < listBox->itemCount(); ++item)
+          SendMessageA(window, LB_SETSEL, listBox->selected(item), LPARAM(item));
+      } else {
+        SendMessageA(window, LB_SETCURSEL, WPARAM(listBox->itemIndex()), 0);
+      }
+      SendMessageA(window, LB_SETTOPINDEX, WPARAM(listBox->topIndex()), 0);
+    }
+  } else if (auto* pages = dynamic_cast<forms::PageControl*>(&control)) {
+    HWND window = child(state, dialog, control, WC_TABCONTROLA, WS_TABSTOP, "", id, bounds);
+    std::vector<int>& tabs = state.tabs[&control];
+    tabs.clear();
+    for (int page = 0; window && page < pages->pageCount(); ++page) {
+      if (!pages->page(page).tabVisible()) continue;
+      std::string caption = pages->page(page).caption();
+      TCITEMA item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = caption.data();
+      SendMessageA(window, TCM_INSERTITEMA, WPARAM(tabs.size()), LPARAM(&item));
+      if (page == pages->activePageIndex()) SendMessageA(window, TCM_SETCURSEL, WPARAM(tabs.size()), 0);
+      tabs.push_back(page);
+    }
+  } else if (dynamic_cast<forms::TabSheet*>(&control)) {
+    // The page control draws the sheet.
+  } else if (dynamic_cast<forms::GroupBox*>(&control)) {
+    child(state, dialog, control, "BUTTON", BS_GROUPBOX, control.caption(), id, bounds);
+  } else if (auto* label = dynamic_cast<forms::Label*>(&control)) {
+    const DWORD align = label->alignment() == forms::Label::Alignment::Right    ? SS_RIGHT
+                        : label->alignment() == forms::Label::Alignment::Center ? SS_CENTER
+                        : label->wordWrap()                                     ? SS_LEFT
+                                                                                : SS_LEFTNOWORDWRAP;
+    child(state, dialog, control, "STATIC", align, control.caption(), id, bounds);
+  } else if (auto* bevel = dynamic_cast<forms::Bevel*>(&control)) {
+    using Shape = forms::Bevel::Shape;
+    if (bevel->shape() == Shape::Spacer) return;
+    const DWORD style = bevel->shape() == Shape::TopLine || bevel->shape() == Shape::BottomLine ? SS_ETCHEDHORZ
+                        : bevel->shape() == Shape::LeftLine || bevel->shape() == Shape::RightLine ? SS_ETCHEDVERT
+                                                                                                  : SS_ETCHEDFRAME;
+    child(state, dialog, control, "STATIC", style, "", id, bounds);
+  } else if (dynamic_cast<forms::UpDown*>(&control)) {
+    HWND window = child(state, dialog, control, UPDOWN_CLASSA, 0, "", id, bounds);
+    if (window) SendMessageA(window, UDM_SETRANGE32, 0, 100);
+  } else {
+    // Pictures and owner-drawn grids: their place, framed.
+    child(state, dialog, control, "STATIC", SS_ETCHEDFRAME, "", id, bounds);
+  }
+}
+
+void build(DialogState& state, HWND dialog) {
+  state.building = true;
+  for (const auto& [window, control] : state.windows) DestroyWindow(window);
+  state.windows.clear();
+  forms::Form& form = *state.form;
+  SetWindowTextA(dialog, form.caption().c_str());
+  for (int index = 0; index < form.componentCount(); ++index)
+    if (auto* control = dynamic_cast<forms::Control*>(&form.component(index)); control && control->showing())
+      addControl(state, dialog, *control);
+  // Controls made later lie on the ones made before them (a page's controls on the page control).
+  for (const auto& [window, control] : state.windows)
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (const auto& [window, control] : state.windows)
+    if (control == form.activeControl()) {
+      SetFocus(window);
+      break;
+    }
+  state.building = false;
+}
+
+// After typing: only whether controls can be used may have changed.
+void refreshStates(DialogState& state) {
+  for (const auto& [window, control] : state.windows) EnableWindow(window, control->usable());
+}
+
+std::string windowText(HWND window) {
+  const int length = GetWindowTextLengthA(window);
+  std::string text(size_t(std::max(length, 0)) + 1, '\0');
+  const int copied = GetWindowTextA(window, text.data(), length + 1);
+  text.resize(size_t(std::max(copied, 0)));
+  return text;
+}
+
+// Does to the model what the user did in the window; true when the window must follow.
+bool command(DialogState& state, HWND dialog, int id, int code, HWND sender) {
+  forms::Form& form = *state.form;
+  if (id == IDOK || id == IDCANCEL) {
+    forms::Button* button = id == IDOK ? form.defaultButton() : form.cancelButton();
+    if (button && button->usable()) button->click();
+    else if (id == IDCANCEL) form.close();
+    return true;
+  }
+  int item = 0;
+  forms::Control* control = controlOfId(form, id, item);
+  if (!control || state.building) return false;
+  if (code == BN_CLICKED) {
+    if (auto* radio = dynamic_cast<forms::RadioGroup*>(control)) {
+      if (item > 0) radio->clickItem(item - 1);
+    } else if (dynamic_cast<forms::Button*>(control) || dynamic_cast<forms::CheckBox*>(control)) {
+      control->click();
+    }
+    return true;
+  }
+  if (code == EN_CHANGE) {
+    const std::string text = windowText(sender);
+    if (text == control->text()) return false;
+    if (auto* edit = dynamic_cast<forms::Edit*>(control)) edit->type(text);
+    else control->setText(text);
+    refreshStates(state);
+    return false;
+  }
+  if (auto* combo = dynamic_cast<forms::ComboBox*>(control)) {
+    if (code == CBN_SELCHANGE) {
+      combo->select(int(SendMessageA(sender, CB_GETCURSEL, 0, 0)));
+      return true;
+    }
+    if (code == CBN_EDITCHANGE) {
+      combo->type(windowText(sender));
+      refreshStates(state);
+    }
+    return false;
+  }
+  if (auto* listBox = dynamic_cast<forms::ListBox*>(control)) {
+    if (code == LBN_SELCHANGE) {
+      if (listBox->multiSelect()) {
+        for (int i = 0; i < listBox->itemCount(); ++i)
+          listBox->setSelected(i, SendMessageA(sender, LB_GETSEL, WPARAM(i), 0) > 0);
+        listBox->setItemIndex(int(SendMessageA(sender, LB_GETCARETINDEX, 0, 0)));
+      } else {
+        listBox->clickItem(int(SendMessageA(sender, LB_GETCURSEL, 0, 0)));
+      }
+      refreshStates(state);
+    } else if (code == LBN_DBLCLK) {
+      listBox->dblClick();
+      return true;
+    }
+    (void)dialog;
+  }
+  return false;
+}
+
+LRESULT CALLBACK formWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!state) return DefWindowProcA(window, message, wParam, lParam);
+  try {
+    switch (message) {
+      case WM_COMMAND:
+        if (command(*state, window, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)) &&
+            state->form->modalResult() == forms::mrNone)
+          PostMessageA(window, kRebuild, 0, 0);
+        return 0;
+      case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        int item = 0;
+        forms::Control* control = controlOfId(*state->form, int(header->idFrom), item);
+        if (auto* pages = dynamic_cast<forms::PageControl*>(control); pages && header->code == TCN_SELCHANGE) {
+          const int tab = int(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0));
+          const std::vector<int>& tabs = state->tabs[control];
+          if (tab >= 0 && size_t(tab) < tabs.size()) pages->selectTab(tabs[size_t(tab)]);
+          PostMessageA(window, kRebuild, 0, 0);
+        } else if (auto* upDown = dynamic_cast<forms::UpDown*>(control); upDown && header->code == UDN_DELTAPOS) {
+          const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
+          if (change->iDelta > 0) upDown->stepUp();
+          else if (change->iDelta < 0) upDown->stepDown();
+          PostMessageA(window, kRebuild, 0, 0);
+          return 1;  // the model holds the position
+        }
+        return 0;
+      }
+      case kRebuild:
+        if (state->form->modalResult() == forms::mrNone) build(*state, window);
+        return 0;
+      case WM_CLOSE:
+        // The close box closes the form as the model does (a modal form: Cancel).
+        state->form->close();
+        return 0;
+      default:
+        break;
+    }
+  } catch (...) {
+    state->failure = std::current_exception();
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void registerFormClass() {
+  static bool registered = false;
+  if (registered) return;
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = formWindowProc;
+  windowClass.hInstance = thisModule();
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = Win32FormsBackend::kWindowClass;
+  registered = RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+void Win32FormsBackend::runModal(forms::Form& form, int) {
+  registerFormClass();
+  DialogState state;
+  state.form = &form;
+  state.font = createFont(form.font());
+  HWND owner = GetActiveWindow();
+  HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, kWindowClass, form.caption().c_str(),
+                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, form.left(), form.top(),
+                                form.width(), form.height(), owner, nullptr, thisModule(), nullptr);
+  if (!dialog) {
+    if (state.font) DeleteObject(state.font);
+    throw std::runtime_error("the window of \"" + form.caption() + "\" cannot be made (error " +
+                             std::to_string(GetLastError()) + ")");
+  }
+  SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+  const bool ownerWasEnabled = owner && !EnableWindow(owner, FALSE);
+  build(state, dialog);
+  ShowWindow(dialog, SW_SHOWNORMAL);
+  SetForegroundWindow(dialog);
+  bool quitting = false;
+  WPARAM quitCode = 0;
+  MSG message;
+  while (form.modalResult() == forms::mrNone && !state.failure) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      quitting = true;
+      quitCode = got == 0 ? message.wParam : 0;
+      break;
+    }
+    if (!IsDialogMessageA(dialog, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  if (owner && ownerWasEnabled) EnableWindow(owner, TRUE);
+  SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
+  DestroyWindow(dialog);
+  if (owner) SetActiveWindow(owner);
+  if (state.font) DeleteObject(state.font);
+  if (state.failure) std::rethrow_exception(state.failure);
+  if (quitting) {
+    PostQuitMessage(int(quitCode));  // the program's own loop sees the quit too
+    throw std::runtime_error("the program closes while \"" + form.caption() + "\" is open");
+  }
+}
+
+}  // namespace win32
