@@ -264,7 +264,12 @@ int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err) {
     return fail(message, kExitBadInput);
   }
 
-  if (!quiet) printTranscript(finale.ui(), out);
+  if (!quiet) {
+    printTranscript(finale.ui(), out);
+    // Alerts the plug-in showed through the host (FX_AlertMessage), after the dialogs.
+    for (const simhost::LoggedCall& call : finale.host().callLog())
+      if (call.function == fx::FunctionId::AlertMessage) out << "alert: " << forTerminal(call.text) << "\n";
+  }
   int status = kExitOk;
   if (!clicked) {
     invocation.say(err, "the product menu has no item for " + quotedArgument(*invocation.value("--command")));

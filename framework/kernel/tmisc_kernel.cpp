@@ -248,7 +248,7 @@ void TMiscKernel::convertPitchNames() {
   const options::DescriptorBlock& block = env_.blocks(variant_);
   for (size_t i = 0; i < block.size(); ++i) {
     if (block[i].caption(language()) == nullptr || block[i].minimum != options::kind::kPitchName) continue;
-    values_[i].value = options::pitchFieldValue(values_[i].text, env_.noteNameToMidi);
+    values_[i].value = options::pitchOptionValue(block[i], values_[i].text, env_.noteNameToMidi);
   }
 }
 

@@ -20,5 +20,6 @@ extern const DescriptorBlock kCopyOpt;         // variant 16
 extern const DescriptorBlock kUpdtGrps;        // variant 43
 extern const DescriptorBlock kTextExprSorter;  // variant 9
 extern const DescriptorBlock kExpr;            // variant 72
+extern const DescriptorBlock kHarp;            // variant 47
 
 }  // namespace options::data

@@ -130,10 +130,19 @@ bool storedContentUsable(const DescriptorBlock& block, int language, int preset,
 
 int32_t pitchFieldValue(std::string_view text, const NoteNameToMidi& noteNameToMidi) {
   int32_t value = noteNameToMidi(text);
+  if (value < 0) return -1;
   std::string spelling(text);
   for (size_t at; (at = spelling.find("##", 1)) != std::string::npos; ++value) spelling.erase(at, 1);
   for (size_t at; (at = spelling.find("bb", 1)) != std::string::npos; --value) spelling.erase(at, 1);
   return value;
+}
+
+int32_t pitchOptionValue(const OptionDescriptor& d, std::string_view text, const NoteNameToMidi& noteNameToMidi) {
+  constexpr int32_t kMiddleC = 60;
+  if (const int32_t value = pitchFieldValue(text, noteNameToMidi); value >= 0) return value;
+  if (d.defaultText)
+    if (const int32_t value = pitchFieldValue(d.defaultText, noteNameToMidi); value >= 0) return value;
+  return kMiddleC;
 }
 
 TData readOptionValue(const OptionDescriptor& d, int preset, const TData& field, const NoteNameToMidi& noteNameToMidi) {
@@ -146,7 +155,7 @@ TData readOptionValue(const OptionDescriptor& d, int preset, const TData& field,
     case ControlKind::PitchField:
       if (!noteNameToMidi) throw std::logic_error("a pitch option needs the host's note-name conversion");
       slot.text = field.text;
-      slot.value = pitchFieldValue(field.text, noteNameToMidi);
+      slot.value = pitchOptionValue(d, field.text, noteNameToMidi);
       break;
     case ControlKind::NumberField:
       slot.value = clampToRange(numberFieldValue(d, preset, field), d.minimum, d.maximum);

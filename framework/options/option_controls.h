@@ -67,12 +67,20 @@ bool numbersWithinRange(const DescriptorBlock& block, int language, int preset, 
 // dialog and every number lies within its range. Otherwise all defaults come back.
 bool storedContentUsable(const DescriptorBlock& block, int language, int preset, const OptionDialogContent& content);
 
-// The host's conversion of a pitch name to a MIDI note number.
+// The host's conversion of a pitch name to a MIDI note number; negative when the
+// host cannot read the name.
 using NoteNameToMidi = std::function<int32_t(std::string_view)>;
 
 // The value of a pitch field: the host's number for the whole text, raised by one
-// per doubled "##" and lowered by one per doubled "bb" after the first character.
+// per doubled "##" and lowered by one per doubled "bb" after the first character;
+// negative when the host cannot read the text.
 int32_t pitchFieldValue(std::string_view text, const NoteNameToMidi& noteNameToMidi);
+
+// The value of a pitch option: the field's value, else (a text the host cannot
+// read) the value of the option's initial text, else middle C (60). Never 0 for an
+// unreadable text.
+int32_t pitchOptionValue(const OptionDescriptor& descriptor, std::string_view text,
+                         const NoteNameToMidi& noteNameToMidi);
 
 // Reads one control's content into its option value, as OK does: radio index, check
 // box 0/1, text, clamped number (the preset value when unreadable); lists and the row

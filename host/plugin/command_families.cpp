@@ -5,7 +5,9 @@
 
 #include "commands/align/align_registration.h"
 #include "commands/beams/beams_registration.h"
+#include "commands/duration/duration_registration.h"
 #include "commands/expressions/expressions_registration.h"
+#include "commands/harp/harp_registration.h"
 #include "commands/spacing/spacing_registration.h"
 #include "staffsys/model/staff_systems.h"
 #include "staffsys/staffsys_registration.h"
@@ -42,6 +44,8 @@ void registerCommandFamilies(framework::kernel::CommandBodies& bodies, const Com
       });
   commands::beams::registerBeamCommands(bodies);
   commands::expressions::registerExpressionCommands(bodies, services.textExpressions);
+  commands::harp::registerHarpCommands(bodies, services.expressionDefinitions);
+  commands::duration::registerDurationCommands(bodies);
   staffsys::registerStaffSystemCommands(bodies);
 }
 

@@ -174,6 +174,12 @@ void PluginAssembly::applyProgramOptions(const options::ProgramOptions& programO
 void PluginAssembly::attach(Plugin& plugin) {
   plugin_ = &plugin;
   app_.setClock(&plugin.clock());
+  // Pitch options ("C#5") become MIDI keys through the host's conversion.
+  dialogEnvironment_.noteNameToMidi = [&fx = plugin.finaleHost()](std::string_view name) -> int32_t {
+    const std::string text(name);
+    int32_t key = 0;
+    return fx.StringToMidiNote(text.c_str(), &key) ? key : -1;
+  };
   if (keyboard_) keyboard_->attach(plugin);
   kernel_ = std::make_unique<KernelAssembly>(plugin, messages_, dialogs_, bodies_, keyboardAccess(plugin));
   catalogueSession_ = std::make_unique<PluginCatalogueSession>(plugin, messages_);

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "host/records/layouts.h"
+#include "host/records/playback_layouts.h"
 
 namespace records {
 
@@ -52,6 +53,8 @@ constexpr RecordKind kKinds[] = {
     {staff_system::kOlderTag, "EDTStaffSystemSpec", staff_system::kSize, staff_system::kOlderSize,
      staff_system::kFields},
     {page::kTag, "page", page::kSize, 0, page::kFields},
+    {playback_tempo::kTag, "playback tempo", playback_tempo::kSize, 0, playback_tempo::kFields},
+    {tempo_change::kTag, "tempo change", tempo_change::kSize, 0, tempo_change::kFields},
 };
 // Every "ot.." tag without a row above: a 12-byte other record of six words.
 constexpr RecordKind kOtherRecord{0, "other record", other::kSize, 0, other::kFields};

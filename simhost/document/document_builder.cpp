@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/records/layouts.h"
+#include "host/records/playback_layouts.h"
 #include "simhost/document/stored_records.h"
 
 namespace simhost {
@@ -371,6 +372,65 @@ DocumentBuilder& DocumentBuilder::hairpin(int32_t staffId, int16_t type, ShapeEn
   document_.setRecord({ss::kTag, number, 0, 0}, std::move(record));
   m::positioning.set(startMeasure.data(), uint16_t(m::positioning.get(startMeasure.data()) | m::kHasSmartShapes));
   document_.setRecord({m::kTag, start.measure, 0, 0}, std::move(startMeasure));
+  return *this;
+}
+
+// --- playback
+
+DocumentBuilder& DocumentBuilder::playbackTempo(int16_t tempo, int16_t unit) {
+  namespace pt = records::playback_tempo;
+  Bytes record(pt::kSize, 0);
+  pt::tempo.set(record.data(), tempo);
+  pt::unit.set(record.data(), unit);
+  document_.setRecord({pt::kTag, 0, 0, 0}, std::move(record));
+  return *this;
+}
+
+namespace {
+
+void addTempoChange(Document& document, int32_t measure, int32_t position, int32_t value, int16_t unit,
+                    uint16_t flags) {
+  namespace tc = records::tempo_change;
+  Bytes record(tc::kSize, 0);
+  tc::position.set(record.data(), position);
+  tc::value.set(record.data(), value);
+  tc::unit.set(record.data(), unit);
+  tc::flags.set(record.data(), flags);
+  document.setRecord({tc::kTag, measure, nextIndex(document, tc::kTag, measure), 0}, std::move(record));
+}
+
+}  // namespace
+
+DocumentBuilder& DocumentBuilder::tempoChange(int32_t measure, int32_t position, double quartersPerMinute) {
+  measureRecord(measure);
+  // value x 0.05859375 x unit / 65536 quarters per minute, with a quarter as the unit.
+  const double value = quartersPerMinute * 65536.0 / (0.05859375 * 1024);
+  addTempoChange(document_, measure, position, int32_t(value + 0.5), 1024, 0);
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::relativeTempoChange(int32_t measure, int32_t position, int32_t perMille) {
+  measureRecord(measure);
+  addTempoChange(document_, measure, position, perMille, 0, records::tempo_change::kRelative);
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::tempoPlayback(int16_t number, int16_t tempo, int16_t unit) {
+  namespace xd = records::expression_definition;
+  const Bytes* existing = document_.record({xd::kTag, number, 0, 0});
+  if (!existing || existing->size() < xd::kHeaderSize) throw std::invalid_argument("no text expression definition " + std::to_string(number));
+  Bytes record = *existing;
+  xd::playback1.set(record.data(), tempo);
+  xd::playback2.set(record.data(), unit);
+  xd::headerWord.set(record.data(), int16_t(xd::headerWord.get(record.data()) | records::expression_tempo::kPlaysTempo));
+  xd::flags.set(record.data(), uint16_t((xd::flags.get(record.data()) & ~xd::kPlaybackTypeMask) | records::expression_tempo::kTempoPlayback));
+  // The newer form shares the playback, header and flags words (bytes 4 to 11).
+  if (const Bytes* newer = document_.record({kNewerDefinitionTag, number, 0, 0}); newer && newer->size() >= 12) {
+    Bytes shared = *newer;
+    std::copy(record.begin() + 4, record.begin() + 12, shared.begin() + 4);
+    document_.setRecord({kNewerDefinitionTag, number, 0, 0}, std::move(shared));
+  }
+  document_.setRecord({xd::kTag, number, 0, 0}, std::move(record));
   return *this;
 }
 

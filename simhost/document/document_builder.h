@@ -192,6 +192,17 @@ class DocumentBuilder {
   // shape number; marks its first measure as one where smart shapes start.
   DocumentBuilder& hairpin(int32_t staffId, int16_t type, ShapeEnd start, ShapeEnd end, int16_t openingWidth = 24);
 
+  // --- playback
+  // The document's playback tempo: `tempo` beats of `unit` EDU per minute.
+  DocumentBuilder& playbackTempo(int16_t tempo, int16_t unit = 1024);
+  // A tempo change at a measure's position: `quartersPerMinute` as an absolute
+  // change (beats of a quarter note), or `perMille` of the tempo in force.
+  DocumentBuilder& tempoChange(int32_t measure, int32_t position, double quartersPerMinute);
+  DocumentBuilder& relativeTempoChange(int32_t measure, int32_t position, int32_t perMille);
+  // Makes text expression definition `number` (older form) play back as a tempo of
+  // `tempo` beats of `unit` EDU per minute.
+  DocumentBuilder& tempoPlayback(int16_t number, int16_t tempo, int16_t unit = 1024);
+
   // --- text expression definitions
   // A font of the document's font table; the name is Windows-1252.
   DocumentBuilder& font(int32_t number, std::string name);

@@ -449,4 +449,41 @@ Document exampleExpressions2004() {
   return b.build();
 }
 
+Document exampleHarp() {
+  constexpr int32_t kUpper = 1, kLower = 2;
+  // Pitches in E flat major: displacement from E flat 4, alteration from the key.
+  const Pitch eFlat4 = 0, f4 = 1, fSharp4{1, 1}, g4 = 2, gFlat4{2, -1}, aFlat4 = 3, bFlat4 = 4, b4{4, 1};
+  const Pitch cSharp4{-2, 1}, c3 = -9, d3 = -8, eFlat3 = -7;
+  DocumentBuilder b;
+  b.staff(kUpper, "Harp", kTrebleClef).staff(kLower, "Harp", kBassClef).keySignature(-3).measures(8);
+  b.voice(kUpper, 1).note(kQuarter, eFlat4).note(kQuarter, f4).note(kQuarter, g4).note(kQuarter, bFlat4);
+  b.voice(kLower, 1).note(kHalf, c3).note(kHalf, d3);
+  b.voice(kUpper, 2).note(kQuarter, fSharp4).note(kQuarter, g4).rest(kHalf);
+  b.voice(kLower, 2).note(kWhole, eFlat3);
+  b.voice(kUpper, 3).note(kQuarter, b4).note(kQuarter, f4).rest(kHalf);
+  b.voice(kUpper, 4).chord(kHalf, {cSharp4, fSharp4}).rest(kHalf);
+  b.voice(kUpper, 5).note(kQuarter, f4).note(kQuarter, gFlat4).rest(kHalf);
+  b.voice(kUpper, 6).note(kQuarter, fSharp4).rest(dotted(kHalf));
+  b.voice(kUpper, 7).note(kQuarter, aFlat4).rest(dotted(kHalf));
+  b.voice(kUpper, 8).note(kWhole, eFlat4);
+  b.voice(kLower, 8).note(kWhole, eFlat3);
+  return b.build();
+}
+
+Document exampleTempoStudy() {
+  constexpr int32_t kViolin = 1;
+  constexpr int16_t kPiuMosso = 1;
+  DocumentBuilder b;
+  b.staff(kViolin, "Violin", kTrebleClef).measures(10).playbackTempo(96);
+  const Pitch scale[] = {0, 1, 2, 3, 4, 5, 6, 7};
+  for (int32_t measure = 1; measure <= 10; ++measure) {
+    DocumentBuilder::Voice voice = b.voice(kViolin, measure);
+    for (int beat = 0; beat < 4; ++beat) voice.note(kQuarter, scale[(measure + beat) % 8]);
+  }
+  b.font(0, "Times New Roman").expressionDefinition(kPiuMosso, "Pi\xF9 mosso", 0, 12, 2);
+  b.tempoPlayback(kPiuMosso, 120).measureExpression(kViolin, 5, 0, kPiuMosso, 40);
+  b.relativeTempoChange(9, 0, 500);
+  return b.build();
+}
+
 }  // namespace simhost

@@ -76,4 +76,19 @@ Document exampleExpressions2004();
 // secondary break after the third, and a half note.
 Document exampleBeams();
 
+// A harp on a grand staff (treble staff 1, bass staff 2), eight measures of 4/4
+// in E flat major. Pedal by pedal: measure 1 sets D, C, B flat, E flat, F and G;
+// F goes to F sharp in measure 2; B flat goes to B natural and F back in
+// measure 3; a chord in measure 4 needs two changes (C sharp, F sharp); F natural and
+// G flat follow in measure 5; the F sharp of measure 6 can be written G flat
+// (the G pedal is flat); A is first heard, as A flat, in measure 7. Harp
+// pedaling has work to do on it.
+Document exampleHarp();
+
+// A tempo study for violin: ten measures of 4/4 played at the document's playback
+// tempo of 96 quarters per minute, "Pi\xF9 mosso" (a text expression that plays back
+// as 120 quarters per minute) at measure 5 and a relative tempo change of 500 per
+// mille at measure 9. The whole study lasts 26 seconds.
+Document exampleTempoStudy();
+
 }  // namespace simhost

@@ -6,6 +6,8 @@
 #include <numeric>
 #include <optional>
 
+#include "host/records/layouts.h"
+#include "host/records/pitch.h"
 #include "host/records/record_kinds.h"
 #include "simhost/document/definition_forms.h"
 #include "simhost/document/document_queries.h"
@@ -429,6 +431,36 @@ int32_t SimHost::GetMeasureDuration(int32_t measure) {
 int32_t SimHost::AlertMessage(const char* text) {
   if (!text) return 0;
   log(fx::FunctionId::AlertMessage, 0, 0, text);
+  return 1;
+}
+
+// --- pitches
+
+int32_t SimHost::NoteToMidi(const void* note, int32_t key, int32_t* midiKey) {
+  namespace p = records::pitch;
+  if (!note || !midiKey) return 0;
+  const auto* bytes = static_cast<const uint8_t*>(note);
+  const p::Spelling spelling = p::spellInKey(
+      {records::exnote::displacement.get(bytes), records::exnote::alteration.get(bytes)}, key);
+  if (!p::playable(spelling)) return 0;
+  *midiKey = p::midiKey(spelling);
+  return 1;
+}
+
+int32_t SimHost::MidiNoteToString(int32_t midiKey, char* name, uint32_t size) {
+  if (!name || size == 0) return 0;
+  name[0] = '\0';
+  const std::string text = records::pitch::midiKeyName(midiKey);
+  if (text.empty() || text.size() + 1 > size) return 0;
+  std::memcpy(name, text.c_str(), text.size() + 1);
+  return 1;
+}
+
+int32_t SimHost::StringToMidiNote(const char* name, int32_t* midiKey) {
+  if (!name || !midiKey) return 0;
+  const std::optional<int32_t> key = records::pitch::parseMidiKeyName(name);
+  if (!key) return 0;
+  *midiKey = *key;
   return 1;
 }
 

@@ -198,6 +198,9 @@ class SimHost {
   int32_t GetKeySig(int32_t staff, int32_t measure);
   int32_t GetMeasureDuration(int32_t measure);
   int32_t AlertMessage(const char* text);
+  int32_t NoteToMidi(const void* note, int32_t key, int32_t* midiKey);
+  int32_t MidiNoteToString(int32_t midiKey, char* name, uint32_t size);
+  int32_t StringToMidiNote(const char* name, int32_t* midiKey);
 
   // The document's font table. A name is refused when the buffer cannot hold it
   // with its terminator. Names compare without regard to the case of their

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "host/records/layouts.h"
+#include "host/records/playback_layouts.h"
 #include "simhost/document/document_builder.h"
+#include "simhost/document/example_scores.h"
 #include "simhost/document/stored_records.h"
 #include "tests/commands/menu_session.h"
 
@@ -681,6 +683,96 @@ TEST_P(ExprOnImpossibleRecords, EndsCleanlyAndUndoesExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ExprOnImpossibleRecords, ::testing::ValuesIn(kExprRows),
                          [](const ::testing::TestParamInfo<ExprRow>& info) { return std::string(info.param.name); });
+
+// --- harp pedaling and calculate duration: notes and tempi no score can hold
+
+namespace pt = records::playback_tempo;
+namespace tc = records::tempo_change;
+namespace xn = records::exnote;
+
+// The harp example with a playback tempo, a tempo change in measure 3 and a
+// definition that plays back as a tempo at measure 4.
+Document pitchedScore() {
+  DocumentBuilder b;
+  b.document() = simhost::exampleHarp();
+  b.playbackTempo(96).tempoChange(3, 1024, 120);
+  b.font(0, "Times New Roman").expressionDefinition(1, "Allegro", 0, 12);
+  b.tempoPlayback(1, 132).measureExpression(1, 4, 0, 1, 40);
+  return b.build();
+}
+
+// Sets a field of note `note` of the first entry of a frame.
+template <typename V>
+void setNoteField(Document& d, const simhost::FrameKey& frame, int note, records::Field<int16_t> field, V value) {
+  Bytes bytes = *d.frame(frame);
+  field.set(bytes.data() + ex::noteOffset(note), int16_t(value));
+  d.setFrame(frame, std::move(bytes));
+}
+
+const RecordKey kTempoChange{tc::kTag, 3, 0, 0};
+const RecordKey kPlaybackTempo{pt::kTag, 0, 0, 0};
+
+const SpacingRow kPitchRows[] = {
+    {"NoteFarAboveTheKeys", [](Document& d) { setNoteField(d, {1, 2, 1}, 0, xn::displacement, 200); }},
+    {"NoteFarBelowTheKeys", [](Document& d) { setNoteField(d, {1, 3, 1}, 0, xn::displacement, -32768); }},
+    {"AlterationBeyondADoubleSharp", [](Document& d) { setNoteField(d, {1, 4, 1}, 1, xn::alteration, 30); }},
+    {"AlterationBeyondADoubleFlat", [](Document& d) { setNoteField(d, {2, 1, 1}, 0, xn::alteration, -32768); }},
+    {"EntryClaimingMoreNotesThanItHolds",
+     [](Document& d) {
+       Bytes bytes = *d.frame({1, 4, 1});
+       ex::noteCount.set(bytes.data(), 200);
+       d.setFrame({1, 4, 1}, std::move(bytes));
+     }},
+    {"MeasureWithoutBeats", [](Document& d) { setField(d, measureKey(3), m::beats, 0); }},
+    {"PlaybackTempoOfZero", [](Document& d) { setField(d, kPlaybackTempo, pt::tempo, 0); }},
+    {"PlaybackTempoWithANegativeUnit", [](Document& d) { setField(d, kPlaybackTempo, pt::unit, -1024); }},
+    {"TruncatedPlaybackTempo", [](Document& d) { truncate(d, kPlaybackTempo, 1); }},
+    {"TempoChangeOfZero", [](Document& d) { setField(d, kTempoChange, tc::value, 0); }},
+    {"TempoChangeAtTheLimits",
+     [](Document& d) {
+       setField(d, kTempoChange, tc::value, INT32_MIN);
+       setField(d, kTempoChange, tc::position, INT32_MAX);
+       setField(d, kTempoChange, tc::flags, 0xFFFF);
+     }},
+    {"TempoChangeBeforeTheMeasure", [](Document& d) { setField(d, kTempoChange, tc::position, -4096); }},
+    {"TruncatedTempoChange", [](Document& d) { truncate(d, kTempoChange, 3); }},
+    {"TempoExpressionOfNoUnit",
+     [](Document& d) { setField(d, {records::expression_definition::kTag, 1, 0, 0}, records::expression_definition::playback2, 0); }},
+    {"TempoExpressionWithoutDefinition", [](Document& d) { d.eraseRecord({records::expression_definition::kTag, 1, 0, 0}); }},
+};
+
+struct PitchRun {
+  int32_t code;
+  int32_t year;
+  std::vector<UserAction> dialog;
+};
+
+const PitchRun kPitchRuns[] = {
+    {147, 2009, {}},
+    {147, 2004, {UserAction::check("Option0", true), UserAction::check("Option2", true)}},
+    {147, 2009, {UserAction::check("Option6", false), UserAction::type("Option5", "2")}},
+    {183, 2009, {}},
+    {183, 2003, {}},
+};
+
+class PitchCommandsOnImpossibleRecords : public ::testing::TestWithParam<SpacingRow> {};
+
+TEST_P(PitchCommandsOnImpossibleRecords, EndsCleanlyAndUndoesExactly) {
+  for (const PitchRun& run : kPitchRuns) {
+    SCOPED_TRACE("command " + std::to_string(run.code) + " on " + std::to_string(run.year));
+    Document planted = pitchedScore();
+    GetParam().plant(planted);
+    MenuSession finale(run.year, planted);
+    const Document before = finale.document();
+    finale.answerOptionsDialog(run.dialog);
+    for (int i = 0; i < 4; ++i) finale.finale.ui().answer("MsgDlg", {UserAction::close(1)});
+    finale.choose(run.code, region(1, 1, 2, 8), false);
+    expectCleanEnd(finale, before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PitchCommandsOnImpossibleRecords, ::testing::ValuesIn(kPitchRows),
+                         [](const ::testing::TestParamInfo<SpacingRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace menu_test

@@ -136,5 +136,25 @@ TEST(PitchFields, DoubledAccidentalsAdjustTheHostsNumber) {
   EXPECT_THROW(readOptionValues(block, 0, 1, defaultContent(block, 0, 1)), std::logic_error);
 }
 
+TEST(PitchFields, AnUnreadableNameGivesTheInitialTextsValueNeverZero) {
+  DescriptorBlock block{};
+  block[0] = withKind(kind::kPitchName, 0, 1);
+  // The host reads names that begin with a letter; others it cannot read.
+  const NoteNameToMidi host = [](std::string_view text) -> int32_t {
+    return !text.empty() && text[0] >= 'A' && text[0] <= 'G' ? 61 : -1;
+  };
+  const struct {
+    const char* initial;
+    const char* typed;
+    int32_t value;
+  } cases[] = {{"C#5", "C#4", 61}, {"C#5", "x", 61}, {"C#5", "", 61}, {nullptr, "x", 60}, {"?", "", 60}};
+  for (const auto& c : cases) {
+    block[0].defaultText = c.initial;
+    OptionDialogContent content;
+    content.fields[0].text = c.typed;
+    EXPECT_EQ(readOptionValues(block, 0, 1, content, host)[0].value, c.value) << c.typed;
+  }
+}
+
 }  // namespace
 }  // namespace options

@@ -32,6 +32,8 @@ constexpr Example kExamples[] = {
     {"orchestra.json", &simhost::exampleOrchestra},
     {"expressions-2004.json", &simhost::exampleExpressions2004},
     {"beams.json", &simhost::exampleBeams},
+    {"harp.json", &simhost::exampleHarp},
+    {"tempo-study.json", &simhost::exampleTempoStudy},
 };
 
 std::filesystem::path examplePath(const Example& example) {
