@@ -524,13 +524,15 @@ class PageWriter {
         }
         drawn.push_back(item);
       }
-      // Beams: notes shorter than a quarter inside one beat of the measure.
+      // Beams: notes shorter than a quarter inside one beat of the measure; an
+      // entry flagged as a beam start begins a new beam.
       std::vector<int> group(drawn.size(), -1);
       for (size_t i = 0; i < drawn.size();) {
         size_t j = i;
         auto beamable = [&](size_t k) {
           return drawn[k].isNote && drawn[k].duration.base < kQuarter &&
-                 ex::position.get(drawn[k].bytes) / beatUnit == ex::position.get(drawn[i].bytes) / beatUnit;
+                 ex::position.get(drawn[k].bytes) / beatUnit == ex::position.get(drawn[i].bytes) / beatUnit &&
+                 (k == i || !(ex::flags.get(drawn[k].bytes) & ex::kBeamStart));
         };
         while (j < drawn.size() && beamable(j)) ++j;
         if (j - i >= 2)
@@ -589,12 +591,23 @@ class PageWriter {
     };
     (void)direction;
     segment(x1, x2, 0);
+    // A secondary-beam-break record of an entry breaks the beams it names
+    // (level 1: the sixteenth beam) between the entry and the one before it.
+    auto brokenBefore = [&](size_t k, int level) {
+      const uint8_t* e = drawn[k].bytes;
+      if (!(ex::flags.get(e) & ex::kSecondaryBeamBreak) || level > records::secondary_beam_break::kLevels) return false;
+      const simhost::Bytes* record =
+          document_.record({records::secondary_beam_break::kTag, ex::number.get(e), 0, 0});
+      return record && record->size() >= records::secondary_beam_break::kSize &&
+             records::secondary_beam_break::level(level - 1).get(record->data()) != 0;
+    };
     for (size_t k = first; k < end; ++k) {
       const int count = flagCount(drawn[k].duration.base);
       const double x = drawn[k].x + (up ? 27 : 1);
       for (int level = 1; level < count; ++level) {
-        const bool next = k + 1 < end && flagCount(drawn[k + 1].duration.base) > level;
-        const bool previous = k > first && flagCount(drawn[k - 1].duration.base) > level;
+        const bool next =
+            k + 1 < end && flagCount(drawn[k + 1].duration.base) > level && !brokenBefore(k + 1, level);
+        const bool previous = k > first && flagCount(drawn[k - 1].duration.base) > level && !brokenBefore(k, level);
         if (next) segment(x, drawn[k + 1].x + (up ? 27 : 1), level);
         else if (!previous) segment(k + 1 < end ? x : x - 20, k + 1 < end ? x + 20 : x, level);
       }

@@ -56,7 +56,7 @@ std::vector<int> recordsWithCaption(const std::string& wanted, cat::CatalogueSta
 
 // Kernel commands that have no menu item of their own by design (not just on
 // this host): they are reached by having an invocation run their code.
-constexpr int32_t kCommandsWithoutMenuItem[] = {109};
+constexpr int32_t kCommandsWithoutMenuItem[] = {108, 109};
 
 bool withoutMenuItem(int32_t code) {
   for (const int32_t without : kCommandsWithoutMenuItem)

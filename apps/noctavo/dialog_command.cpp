@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/noctavo/cli.h"
+#include "commands/beams/sbb_form.h"
 #include "commands/expressions/expressions_registration.h"
 #include "commands/expressions/text_expr_sorter.h"
 #include "framework/about_box.h"
@@ -70,6 +71,21 @@ int writeSorterDialog(const Invocation& invocation, int language, const std::str
   return kExitOk;
 }
 
+// Menu command 2, the beam breaker's own dialog, with its defaults.
+int writeBeamBreakerDialog(const Invocation& invocation, int language, const std::string& htmlFile, std::ostream& out,
+                           std::ostream& err) {
+  simhost::HeadlessForms backend;
+  forms::Application app(backend);
+  framework::FormContext context(app);
+  context.language = language;
+  commands::beams::TSBBForm form(context, nullptr);
+  if (form.onShow) form.onShow();
+  if (!writeHtml(form, htmlFile, invocation, err)) return kExitFailed;
+  out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(form.caption()) << "\", "
+      << form.PageControl1.pageCount() << " pages, " << form.width() << " x " << form.height() << " pixels\n";
+  return kExitOk;
+}
+
 // Menu command 7, the About box.
 constexpr int32_t kAboutCode = 7;
 
@@ -119,7 +135,8 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
   const std::string htmlFile = *invocation.value("--html");
 
   const int32_t code = *parsed;
-  if (code == commands::expressions::kSorterFormCode || code == kAboutCode || code == host::plugin::kOptionsFormCode) {
+  if (code == commands::expressions::kSorterFormCode || code == kAboutCode || code == host::plugin::kOptionsFormCode ||
+      code == commands::beams::kBeamBreakerFormCode) {
     try {
       simhost::checkWritable(htmlFile);
     } catch (const simhost::FileWriteError& failure) {
@@ -128,12 +145,14 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
     }
     if (code == kAboutCode) return writeAboutBox(invocation, language, htmlFile, out, err);
     if (code == host::plugin::kOptionsFormCode) return writeOptionsForm(invocation, language, htmlFile, out, err);
+    if (code == commands::beams::kBeamBreakerFormCode)
+      return writeBeamBreakerDialog(invocation, language, htmlFile, out, err);
     return writeSorterDialog(invocation, language, htmlFile, out, err);
   }
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 4, 6 or 7)");
+    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 2, 4, 6 or 7)");
     return kExitBadInput;
   }
   const std::string named =

@@ -4,6 +4,7 @@
 
 #include "framework/about_box.h"
 #include "framework/kernel/kernel_registration.h"
+#include "commands/beams/sbb_form.h"
 #include "commands/expressions/expressions_registration.h"
 #include "host/catalogue/command_code.h"
 #include "host/plugin/command_families.h"
@@ -73,6 +74,11 @@ void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry
                                        dialogEnvironment_.noteNameToMidi, dialogEnvironment_.blocks);
           plugin_->state().programOptions = options::readProgramOptions(reader);
         });
+  });
+  registry.registerForm(commands::beams::kBeamBreakerFormCode, [this](const host::catalogue::CommandRequest&) {
+    if (!plugin_) throw std::logic_error("a form runs before the plug-in was attached");
+    return commands::beams::runBeamBreakerForm(context_, messages_, plugin_->finaleHost(),
+                                               plugin_->state().versionYear);
   });
   registry.registerForm(kAboutCode, [this](const host::catalogue::CommandRequest&) {
     showAbout();

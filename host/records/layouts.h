@@ -65,6 +65,8 @@ inline constexpr uint16_t noteOffset(int index) { return uint16_t(kNotesOffset +
 // flags
 inline constexpr uint32_t kHasExpressions = 0x00000001;
 inline constexpr uint32_t kHasArticulations = 0x00000002;
+inline constexpr uint32_t kHasNoteheads = 0x00000004;  // notes of the entry have notehead modifications ('edNH')
+inline constexpr uint32_t kTupletStart = 0x00000008;   // a tuplet starts at the entry ('edTU')
 inline constexpr uint32_t kSecondaryBeamBreak = 0x00000400;  // the entry owns a secondary-beam-break record
 inline constexpr uint32_t kBeamStart = 0x00000800;  // starts a new beam: the primary beam breaks before it
 inline constexpr uint32_t kHidden = 0x00008000;
@@ -96,6 +98,12 @@ inline constexpr Field<uint16_t> flags{10};       // 0x4000 measure-attached exp
 inline constexpr uint16_t kHasMeasureExpressions = 0x4000;
 inline constexpr uint16_t kPositioningModeMask = 0x0007;  // in positioning: how notes are placed
 inline constexpr uint16_t kHasSmartShapes = 0x2000;        // in positioning: smart shapes start here
+// Bytes past the named fields that the beam breaker and the import read; they
+// travel as otherBytes in document files.
+inline constexpr Field<uint16_t> timeSignatureFlags{12};  // 0x40: the metre is not a plain beats x duration
+inline constexpr Field<int16_t> beatGrouping{14};         // below 64: beamed groups are broken where they cross a beat
+inline constexpr uint16_t kNotPlainMetre = 0x0040;
+inline constexpr int16_t kBeatGroupingLimit = 64;
 inline constexpr FieldDesc kFields[] = {
     describe("width", width),           describe("beats", beats),
     describe("beatDuration", beatDuration), describe("keySignature", keySignature),
@@ -300,6 +308,58 @@ inline constexpr FieldDesc kFields[] = {
 // The 84-byte form has every field but the last.
 inline constexpr std::span<const FieldDesc> kFieldsOlder{kFields, std::size(kFields) - 1};
 }  // namespace smart_shape
+
+// 'edSB' secondary beam breaks of an entry (entry detail), key1 = entry number,
+// key2 = 0. Ten words, one per beam level from the sixteenth beam down: non-zero
+// breaks that beam before the entry. The entry's flag kSecondaryBeamBreak says it
+// owns one.
+namespace secondary_beam_break {
+inline constexpr uint32_t kTag = makeTag("edSB");
+inline constexpr uint16_t kSize = 20;
+inline constexpr int kLevels = 10;
+constexpr Field<int16_t> level(int index) { return Field<int16_t>{uint16_t(index * 2)}; }
+inline constexpr FieldDesc kFields[] = {
+    describe("level1", level(0)), describe("level2", level(1)), describe("level3", level(2)),
+    describe("level4", level(3)), describe("level5", level(4)), describe("level6", level(5)),
+    describe("level7", level(6)), describe("level8", level(7)), describe("level9", level(8)),
+    describe("level10", level(9)),
+};
+}  // namespace secondary_beam_break
+
+// 'edTU' tuplet starting at an entry (entry detail), key1 = entry number, key2 =
+// index 0, 1, ... (dense): `count` notes of `unit` EDU in the time of
+// `referenceCount` x `referenceUnit` EDU (a triplet of eighths: 3, 512, 2, 512).
+// The entry's flag kTupletStart says it has one.
+namespace tuplet {
+inline constexpr uint32_t kTag = makeTag("edTU");
+inline constexpr uint16_t kSize = 12;
+inline constexpr Field<int16_t> count{0};
+inline constexpr Field<int16_t> unit{2};            // EDU
+inline constexpr Field<int16_t> referenceCount{4};
+inline constexpr Field<int16_t> referenceUnit{6};   // EDU
+inline constexpr Field<uint16_t> flags{8};
+inline constexpr Field<int16_t> reserved{10};
+inline constexpr uint16_t kHidden = 0x0001;         // the tuplet's number and bracket are not shown
+inline constexpr FieldDesc kFields[] = {
+    describe("count", count), describe("unit", unit), describe("referenceCount", referenceCount),
+    describe("referenceUnit", referenceUnit), describe("flags", flags), describe("reserved", reserved),
+};
+}  // namespace tuplet
+
+// 'edNH' notehead modification of one note (entry detail), key1 = entry number,
+// key2 = the note's id. The entry's flag kHasNoteheads says it has some.
+namespace notehead {
+inline constexpr uint32_t kTag = makeTag("edNH");
+inline constexpr uint16_t kSize = 8;
+inline constexpr Field<uint16_t> character{0};        // the notehead's character in the music font; 0: the usual one
+inline constexpr Field<int16_t> size{2};              // percent
+inline constexpr Field<int16_t> horizontalOffset{4};  // EVPU
+inline constexpr Field<int16_t> verticalOffset{6};    // EVPU
+inline constexpr FieldDesc kFields[] = {
+    describe("character", character), describe("size", size),
+    describe("horizontalOffset", horizontalOffset), describe("verticalOffset", verticalOffset),
+};
+}  // namespace notehead
 
 // 'SOAD' articulation definition, key1 = definition number.
 namespace articulation_definition {

@@ -26,6 +26,10 @@ constexpr RecordKind kKinds[] = {
     {articulation_definition::kTag, "EDTArticulationDefinition", articulation_definition::kSize, 0,
      articulation_definition::kFields},
     {articulation::kTag, "EDTArticulation", articulation::kSize, 0, articulation::kFields},
+    {secondary_beam_break::kTag, "secondary beam breaks", secondary_beam_break::kSize, 0,
+     secondary_beam_break::kFields},
+    {tuplet::kTag, "EDTTuplet", tuplet::kSize, 0, tuplet::kFields},
+    {notehead::kTag, "notehead modification", notehead::kSize, 0, notehead::kFields},
     // Text expression definition: the fields of the newer form; the version
     // argument below 0x09000000 asks for the older form of the same definition.
     {expression_definition::kTag, "EDTTextExpression2004", expression_definition::kReadSize, 0,

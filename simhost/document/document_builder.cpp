@@ -101,10 +101,17 @@ DocumentBuilder::Voice& DocumentBuilder::Voice::expression(int16_t definition, i
 DocumentBuilder::Voice& DocumentBuilder::Voice::add(int32_t duration, std::span<const Pitch> pitches) {
   if (duration < 1) throw std::invalid_argument("durations are positive");
   if (pitches.size() > size_t(ex::kMaxNotes)) throw std::invalid_argument("an entry holds at most 12 notes");
-  if (position_ + duration > measureDuration_)
+  int32_t actual = duration;
+  if (tupletLeft_ > 0) {
+    // Positions inside the tuplet are rounded down from its exact times, so that
+    // its notes end exactly where the tuplet does.
+    const int64_t done = tupletDone_ + duration;
+    actual = int32_t(tupletStart_ + done * tupletActual_ / tupletNotated_ - position_);
+  }
+  if (position_ + actual > measureDuration_)
     throw std::invalid_argument("staff " + std::to_string(frame_.staff) + ", measure " + std::to_string(frame_.measure) +
                                 ", layer " + std::to_string(frame_.layer) + ": an entry of " + std::to_string(duration) +
-                                " EDU at " + std::to_string(position_) + " overfills the measure of " +
+                                " EDU (" + std::to_string(actual) + " sounding) at " + std::to_string(position_) + " overfills the measure of " +
                                 std::to_string(measureDuration_) + " EDU");
   Document& document = builder_.document_;
   uint8_t entry[ex::kSize] = {};
@@ -112,8 +119,8 @@ DocumentBuilder::Voice& DocumentBuilder::Voice::add(int32_t duration, std::span<
   ex::number.set(entry, lastEntry_);
   ex::position.set(entry, position_);
   ex::duration.set(entry, duration);
-  ex::actualDuration.set(entry, duration);
-  ex::flags.set(entry, (pitches.empty() ? 0u : ex::kIsNote) | voiceFlag_);
+  ex::actualDuration.set(entry, actual);
+  ex::flags.set(entry, (pitches.empty() ? 0u : ex::kIsNote) | voiceFlag_ | (tupletPending_ ? ex::kTupletStart : 0u));
   ex::noteCount.set(entry, uint8_t(pitches.size()));
   for (size_t i = 0; i < pitches.size(); ++i) {
     uint8_t* note = entry + ex::noteOffset(int(i));
@@ -124,8 +131,84 @@ DocumentBuilder::Voice& DocumentBuilder::Voice::add(int32_t duration, std::span<
   Bytes frame = document.frame(frame_) ? *document.frame(frame_) : Bytes{};
   frame.insert(frame.end(), entry, entry + ex::kSize);
   document.setFrame(frame_, std::move(frame));
-  position_ += duration;
+  position_ += actual;
+  if (tupletPending_) {
+    namespace tu = records::tuplet;
+    Bytes record(tu::kSize, 0);
+    tu::count.set(record.data(), pendingTuplet_[0]);
+    tu::unit.set(record.data(), pendingTuplet_[1]);
+    tu::referenceCount.set(record.data(), pendingTuplet_[2]);
+    tu::referenceUnit.set(record.data(), pendingTuplet_[3]);
+    document.setRecord({tu::kTag, lastEntry_, 0, 0}, std::move(record));
+    tupletPending_ = false;
+  }
+  if (tupletLeft_ > 0) {
+    tupletDone_ += duration;
+    if (tupletDone_ >= tupletNotated_) tupletLeft_ = 0;
+  }
   return *this;
+}
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::tuplet(int count, int32_t unit, int referenceCount,
+                                                       int32_t referenceUnit) {
+  if (count < 1 || unit < 1 || referenceCount < 1 || referenceUnit < 1 || count > 32767 || unit > 32767 ||
+      referenceCount > 32767 || referenceUnit > 32767)
+    throw std::invalid_argument("a tuplet needs positive 16-bit counts and units");
+  if (tupletLeft_ > 0) throw std::invalid_argument("tuplets here do not nest");
+  tupletActual_ = int64_t(referenceCount) * referenceUnit;
+  tupletNotated_ = int64_t(count) * unit;
+  tupletLeft_ = int32_t(tupletActual_);
+  tupletStart_ = position_;
+  tupletDone_ = 0;
+  tupletPending_ = true;
+  pendingTuplet_[0] = int16_t(count);
+  pendingTuplet_[1] = int16_t(unit);
+  pendingTuplet_[2] = int16_t(referenceCount);
+  pendingTuplet_[3] = int16_t(referenceUnit);
+  return *this;
+}
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::beamStart() { return flags(ex::kBeamStart); }
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::secondaryBreak(int fromLevel) {
+  namespace sb = records::secondary_beam_break;
+  if (fromLevel < 1 || fromLevel > sb::kLevels) throw std::invalid_argument("beam levels are 1..10");
+  flags(ex::kSecondaryBeamBreak);
+  Bytes record(sb::kSize, 0);
+  for (int level = fromLevel; level <= sb::kLevels; ++level) sb::level(level - 1).set(record.data(), 1);
+  builder_.document_.setRecord({sb::kTag, lastEntry_, 0, 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::notehead(uint16_t character, int16_t sizePercent, int noteIndex) {
+  namespace nh = records::notehead;
+  if (lastEntry_ == 0) throw std::invalid_argument("a notehead needs an entry");
+  flags(ex::kHasNoteheads);
+  Bytes record(nh::kSize, 0);
+  nh::character.set(record.data(), character);
+  nh::size.set(record.data(), sizePercent);
+  builder_.document_.setRecord({nh::kTag, lastEntry_, noteIndex + 1, 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::flags(uint32_t extraFlags) {
+  if (lastEntry_ == 0) throw std::invalid_argument("flags need an entry");
+  builder_.entryFlags(lastEntry_, extraFlags);
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::entryFlags(int32_t entryNumber, uint32_t extraFlags) {
+  for (const auto& [key, frame] : document_.frames()) {
+    for (size_t at = 0; at + ex::kSize <= frame.size(); at += ex::kSize) {
+      if (ex::number.get(frame.data() + at) != entryNumber) continue;
+      const FrameKey where = key;
+      Bytes marked = frame;
+      ex::flags.set(marked.data() + at, ex::flags.get(marked.data() + at) | extraFlags);
+      document_.setFrame(where, std::move(marked));
+      return *this;
+    }
+  }
+  throw std::invalid_argument("no entry " + std::to_string(entryNumber));
 }
 
 // --- how a measure is laid out

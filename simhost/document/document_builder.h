@@ -81,6 +81,20 @@ class DocumentBuilder {
     Voice& voice2(int32_t position = 0);
     // A text expression on the entry added last (see DocumentBuilder::noteExpression).
     Voice& expression(int16_t definition, int16_t horizontalOffset, int16_t verticalOffset, uint16_t extraFlags = 0);
+    // A tuplet starting with the next entry: `count` notes of `unit` EDU in the
+    // time of `referenceCount` x `referenceUnit` EDU. The entries added until that
+    // time is filled sound shorter (or longer) by that ratio; the first carries the
+    // tuplet record ('edTU') and the tuplet-start flag.
+    Voice& tuplet(int count, int32_t unit, int referenceCount, int32_t referenceUnit);
+    // The entry added last starts a new beam (the primary beam breaks before it).
+    Voice& beamStart();
+    // The entry added last breaks the beams from `fromLevel` (1: the sixteenth beam)
+    // down before it: it owns a secondary-beam-break record ('edSB') with those levels set.
+    Voice& secondaryBreak(int fromLevel = 1);
+    // A notehead modification ('edNH') of a note (0-based) of the entry added last.
+    Voice& notehead(uint16_t character, int16_t sizePercent = 100, int noteIndex = 0);
+    // Sets further entry flags (records::exentry) on the entry added last.
+    Voice& flags(uint32_t extraFlags);
     int32_t position() const { return position_; }  // where the next entry starts, EDU
     int32_t lastEntry() const { return lastEntry_; }  // the number of the entry added last; 0 before any
 
@@ -95,6 +109,13 @@ class DocumentBuilder {
     int32_t measureDuration_;
     int32_t lastEntry_ = 0;
     uint32_t voiceFlag_ = 0;
+    // The tuplet being written: its ratio and the time still to fill.
+    int64_t tupletActual_ = 1, tupletNotated_ = 1;
+    int32_t tupletLeft_ = 0;  // non-zero while a tuplet is being written
+    int32_t tupletStart_ = 0;
+    int64_t tupletDone_ = 0;  // notated EDU written of it
+    bool tupletPending_ = false;
+    int16_t pendingTuplet_[4] = {};
   };
 
   // Appends a staff at the bottom of the score, with its 'SOIS' record. Names are Windows-1252.
@@ -125,6 +146,9 @@ class DocumentBuilder {
   }
   // A multimeasure rest starting at the measure, with its width in EVPU.
   DocumentBuilder& multimeasureRest(int32_t firstMeasure, int16_t width);
+
+  // Sets further entry flags on an entry of the document.
+  DocumentBuilder& entryFlags(int32_t entryNumber, uint32_t extraFlags);
 
   // --- dynamics
   // A text expression attached to an entry of the document, at the entry's next

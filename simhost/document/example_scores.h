@@ -56,4 +56,13 @@ std::span<const ExampleExpression> dynamicsStudyExpressions();
 // Positions and Update Groups have work to do on it.
 Document exampleOrchestra();
 
+// Beaming work for the beam breaker: one flute staff, five measures of 4/4, a new
+// beam starting on every beat and no other beam flags. Measure 1: four groups of four sixteenths.
+// Measure 2: a quintuplet and a septuplet of sixteenths, each in the time of a
+// quarter, then an eighth and two sixteenths, then two eighths. Measure 3: three
+// eighths, two sixteenths, four eighths. Measure 4: sixteenth and eighth rests
+// among sixteenths and eighths. Measure 5: eight sixteenths that carry an old
+// secondary break after the third, and a half note.
+Document exampleBeams();
+
 }  // namespace simhost

@@ -277,7 +277,9 @@ TEST(ExampleAnswers, EveryAnswersFileHasItsCase) {
     files.insert(entry.path().filename().string());
   for (const AnswersCase& c : kCases) covered.insert(c.answers);
   // Run and checked by their command's own test (noctavo_sorter_cli_test.cpp).
-  for (const char* elsewhere : {"sort-expressions-deleting-unused.json"}) covered.insert(elsewhere);
+  // The beam breaker's change entries, which kCases keeps: noctavo_beams_cli_test.cpp runs its files.
+  for (const char* elsewhere : {"sort-expressions-deleting-unused.json", "break-secondary-beams.json", "beam-breaker-dialog.json"})
+    covered.insert(elsewhere);
   EXPECT_EQ(files, covered) << "each file of examples/answers/ is run by a case of kCases";
 }
 

@@ -128,6 +128,40 @@ TEST(Renderer, DrawsEachItemWhereTheRecordsPutIt) {
   EXPECT_NEAR(forte[0].y, top + 140, kPoint);
 }
 
+// Beam pieces by the entry whose beam they belong to: a beam-start flag begins a
+// new beam, a secondary-beam-break record cuts the sixteenth beam before its entry.
+TEST(Renderer, BeamsFollowBeamStartsAndSecondaryBreaks) {
+  const auto beamPieces = [](const simhost::Document& document) {
+    std::map<std::string, int> pieces;
+    const std::string svg = svgOf(document);
+    static const std::regex beam(R"re(<path class="beam" data-id="([^"]*)")re");
+    for (std::sregex_iterator it(svg.begin(), svg.end(), beam), end; it != end; ++it) ++pieces[(*it)[1]];
+    return pieces;
+  };
+  struct Case {
+    const char* name;
+    int breakAt;  // 0-based entry of four sixteenths; -1: none
+    bool primary;
+    std::map<std::string, int> pieces;
+  } cases[] = {
+      {"one beam, the sixteenth beam across all four", -1, false, {{"e1", 4}}},
+      {"sixteenth beam broken before the third", 2, false, {{"e1", 3}}},
+      {"two beams of two", 2, true, {{"e1", 2}, {"e3", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentBuilder b;
+    b.staff(1, "Flute").measures(1);
+    auto voice = b.voice(1, 1);
+    for (int i = 0; i < 4; ++i) {
+      voice.note(simhost::kSixteenth, 4);
+      if (i == c.breakAt) c.primary ? voice.beamStart() : voice.secondaryBreak();
+    }
+    voice.note(simhost::kQuarter, 4).note(simhost::kHalf, 4);
+    EXPECT_EQ(beamPieces(b.build()), c.pieces);
+  }
+}
+
 TEST(Renderer, DrawsTheStaffNameWithItsGermanLettersAsOutlines) {
   const std::string svg = svgOf(smallScore());
   EXPECT_NE(svg.find("class=\"staff-name\""), std::string::npos);

@@ -30,6 +30,7 @@ constexpr Example kExamples[] = {
     {"dynamics.json", &simhost::exampleDynamics},
     {"sonatina-charted.json", &simhost::exampleSonatinaCharted},
     {"orchestra.json", &simhost::exampleOrchestra},
+    {"beams.json", &simhost::exampleBeams},
 };
 
 std::filesystem::path examplePath(const Example& example) {
