@@ -35,7 +35,7 @@ class ScoreStaffModel : public kernel::StaffModel {
     for (const TInstrRec& rec : staves_.list()) {
       std::string prefix = groups_.smallestGroupPrefix(rec.staff(), order);
       if (!prefix.empty()) prefix.pop_back();
-      list.push_back({std::move(prefix), rec.name});
+      list.push_back({std::move(prefix), rec.name, rec.staff()});
     }
     return list;
   }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <iomanip>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,11 +177,66 @@ void showSystems(const Document& document, std::ostream& out) {
   }
 }
 
+// The text expression definitions in number order: font, size, style, flags,
+// the metatool key that selects each, how often the score uses it (measure- and
+// note-attached) and its text; then the text blocks shown in measures.
+void showExpressions(const Document& document, std::ostream& out) {
+  namespace older = records::expression_definition;
+  namespace me = records::measure_expression;
+  namespace ne = records::note_expression;
+  namespace mt = records::metatool_assignment;
+  std::map<int32_t, int> uses;
+  std::map<int32_t, std::string> keys;
+  int textBlocks = 0;
+  for (const auto& [key, bytes] : document.records()) {
+    if (key.tag == me::kTag && bytes.size() >= me::kOlderSize && !me::isShapeExpression(me::flags.get(bytes.data())))
+      ++uses[me::definition.get(bytes.data())];
+    if (key.tag == ne::kTag && bytes.size() >= ne::kSize && ne::isTextExpression(ne::flags.get(bytes.data())))
+      ++uses[ne::definition.get(bytes.data())];
+    if (key.tag == mt::kTag && bytes.size() >= mt::kSize && mt::type.get(bytes.data()) == mt::kTextExpressionType &&
+        key.key1 >= mt::kFirstKey && key.key1 <= mt::kLastKey) {
+      const char c = char(key.key1);
+      keys[mt::definition.get(bytes.data())] =
+          (c > ' ' && c < 127) ? std::string(1, c) : "#" + std::to_string(key.key1);
+    }
+    if (key.tag == records::text_block_assignment::kTag) ++textBlocks;
+  }
+  std::vector<std::pair<int32_t, const simhost::Bytes*>> definitions;
+  for (const auto& [key, bytes] : document.records())
+    if (key.tag == older::kTag && key.key2 == 0 && key.inci == 0) definitions.emplace_back(key.key1, &bytes);
+  out << "Text expressions: " << definitions.size() << "\n";
+  if (!definitions.empty())
+    out << "  number  font                  size  style   flags  key  uses  text\n";
+  for (const auto& [number, bytes] : definitions) {
+    if (bytes->size() < older::kHeaderSize) {
+      out << "  " << std::setw(6) << number << "  (record cut short)\n";
+      continue;
+    }
+    const uint8_t* d = bytes->data();
+    const int font = uint8_t(older::fontWord.get(d) & 0xFF);
+    const int size = int8_t(uint16_t(older::fontWord.get(d)) >> 8);
+    const auto fontName = document.fonts().find(font);
+    std::string name = fontName == document.fonts().end() ? "font " + std::to_string(font)
+                                                          : simhost::windows1252ToUtf8(fontName->second);
+    std::string text(reinterpret_cast<const char*>(d + older::kTextOffset), bytes->size() - older::kTextOffset);
+    text = text.substr(0, text.find('\0'));
+    std::ostringstream flags;
+    flags << "0x" << std::hex << std::setw(4) << std::setfill('0') << older::flags.get(d);
+    const auto key = keys.find(number);
+    out << "  " << std::setw(6) << number << "  " << std::left << std::setw(20) << name << std::right << std::setw(6)
+        << size << std::setw(7) << older::styleWord.get(d) << std::setw(8) << flags.str() << std::setw(5)
+        << (key == keys.end() ? std::string() : key->second) << std::setw(6) << uses[number] << "  "
+        << simhost::windows1252ToUtf8(text) << "\n";
+  }
+  out << "Text blocks in measures: " << textBlocks << "\n";
+}
+
 }  // namespace
 
 int runShow(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   const std::string& file = invocation.operands[0];
   const bool systems = invocation.has("--systems");
+  const bool expressions = invocation.has("--expressions");
   Document document;
   try {
     document = simhost::loadDocument(file);
@@ -191,6 +247,10 @@ int runShow(const Invocation& invocation, std::ostream& out, std::ostream& err) 
   out << "Document: " << printable(file) << "\n\n";
   if (systems) {
     showSystems(document, out);
+    return kExitOk;
+  }
+  if (expressions) {
+    showExpressions(document, out);
     return kExitOk;
   }
   showStaves(document, out);

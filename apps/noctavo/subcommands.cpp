@@ -18,6 +18,7 @@ constexpr OptionSpec kMarkersOptions[] = {
 
 constexpr OptionSpec kShowOptions[] = {
     {"--systems", "", "print the staff systems instead: measures, page, optimized, staves with positions, groups"},
+    {"--expressions", "", "print the text expression definitions instead: font, size, style, flags, key, uses, text"},
 };
 
 constexpr OptionSpec kMenuOptions[] = {

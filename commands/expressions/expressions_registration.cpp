@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "commands/expressions/expression_conversion.h"
 #include "commands/expressions/priority_fields.h"
 #include "commands/expressions/text_expr_sorter.h"
 #include "framework/kernel/tmisc_kernel.h"
@@ -52,11 +53,29 @@ int16_t runSorter(kernel::TMiscKernel& k, textexpr::TTextExpressions& catalogue)
   return catalogue.sortAndWrite(true, k.option(kDeleteUnused) != 0, k.option(kDeleteOnly) != 0) == 0 ? 0 : 1;
 }
 
+// The conversion runs on the kernel's staff model, made for the run and freed after it.
+bool runExpr(kernel::TMiscKernel& k, textexpr::TTextExpressions& catalogue) {
+  const kernel::RegionRecord* region = k.currentRegion();
+  if (!region) return false;
+  std::vector<int32_t> staves;
+  if (kernel::StaffModel* model = k.createStaffModel())
+    for (const framework::KernelStaff& staff : model->staves())
+      if (staff.staff > 0) staves.push_back(staff.staff);
+  const ExprHost host{k.fx(), k.records(), k.versionYear(), k.environment().session.hostVersionNumber()};
+  const ExprResult result = convertExpressions(
+      host, align::RegionBounds::from(*region), exprOptionsFrom(k.values()), staves, catalogue,
+      [&k](int32_t measure) { return k.progress(measure); },
+      [&k](const host::catalogue::Bilingual& text) { k.messages().plainMessage(text.english, text.german); });
+  k.freeStaffModel();
+  return result.success;
+}
+
 }  // namespace
 
 void registerExpressionCommands(kernel::CommandBodies& bodies, textexpr::TTextExpressions& catalogue) {
   bodies.setFirstStageBody(kTextExprSorterVariant,
                            [&catalogue](kernel::TMiscKernel& k, int) { return runSorter(k, catalogue); });
+  bodies.setBody(kExprVariant, [&catalogue](kernel::TMiscKernel& k, int) { return runExpr(k, catalogue); });
 }
 
 int32_t runTextExprSorterForm(framework::FormContext& context, textexpr::TTextExpressions& catalogue,

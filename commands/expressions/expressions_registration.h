@@ -1,6 +1,7 @@
 #pragma once
 // The text expression commands: kernel command 109 `TextExprSorter` (the sort
-// with the options of its options dialog) and menu command 4, the sorter dialog.
+// with the options of its options dialog), menu command 4, the sorter dialog, and
+// kernel command 172 `Expr`, the expression conversion.
 #include <cstdint>
 
 #include "framework/form_context.h"
@@ -11,6 +12,7 @@
 namespace commands::expressions {
 
 inline constexpr int kTextExprSorterVariant = 9;  // code 109
+inline constexpr int kExprVariant = 72;            // code 172
 inline constexpr int32_t kSorterFormCode = 4;
 
 void registerExpressionCommands(framework::kernel::CommandBodies& bodies, textexpr::TTextExpressions& catalogue);

@@ -117,6 +117,7 @@ class TMiscKernel : public std::enable_shared_from_this<TMiscKernel>, public Opt
   // null when the plug-in has no staff model.
   StaffModel* createStaffModel();
   StaffModel* staffModel() { return staffModel_.get(); }
+  void freeStaffModel() { staffModel_.reset(); }
   // The open options dialog of a palette run; null for modal and silent runs.
   void setOptionsDialog(KernelDialog* dialog) { dialog_ = dialog; }
   KernelDialog* optionsDialog() const { return dialog_; }

@@ -17,6 +17,7 @@ class TDActOpt;
 struct KernelStaff {
   std::string groupName;  // the staff group it belongs to; empty when none
   std::string staffName;
+  int32_t staff = 0;      // the staff's id
 };
 
 class OptionsDialogKernel {

@@ -523,7 +523,41 @@ namespace text_block {
 inline constexpr uint32_t kTag = makeTag("SOTX");
 inline constexpr uint16_t kSize = 26;
 inline constexpr uint32_t kVersion = 0x09000000;
+// The second word: not 0 when the block has a fixed size (a bounded block). The
+// other bytes are carried unchanged, so the record kind names no fields.
+inline constexpr Field<int16_t> bounded{2};
 }  // namespace text_block
+
+// 'dtmt' a text block shown in a measure of a staff, key1 = staff, key2 = measure,
+// inci = index 0, 1, ... (dense: deleting one moves the later ones down by one).
+// Positions in EVPU: horizontal from the measure's start, vertical from the
+// staff's top line (positive up).
+namespace text_block_assignment {
+inline constexpr uint32_t kTag = makeTag("dtmt");
+inline constexpr uint16_t kSize = 10;
+inline constexpr Field<int16_t> textBlock{0};
+inline constexpr Field<int16_t> horizontalPosition{2};
+inline constexpr Field<int16_t> verticalPosition{4};
+inline constexpr Field<int16_t> reserved1{6};
+inline constexpr Field<int16_t> reserved2{8};
+inline constexpr FieldDesc kFields[] = {
+    describe("textBlock", textBlock), describe("horizontalPosition", horizontalPosition),
+    describe("verticalPosition", verticalPosition), describe("reserved1", reserved1),
+    describe("reserved2", reserved2),
+};
+}  // namespace text_block_assignment
+
+// 'pfdf' document font defaults, key1 = what the font is for; record 8 holds the
+// default font of text expressions.
+namespace font_defaults {
+inline constexpr uint32_t kTag = makeTag("pfdf");
+inline constexpr uint16_t kSize = 6;
+inline constexpr int32_t kTextExpressions = 8;
+inline constexpr Field<int16_t> font{0};   // font number
+inline constexpr Field<int16_t> size{2};   // points
+inline constexpr Field<int16_t> style{4};  // style bits: 1 bold, 2 italic, 4 underline
+inline constexpr FieldDesc kFields[] = {describe("font", font), describe("size", size), describe("style", style)};
+}  // namespace font_defaults
 
 // 'txbl' the text of a text block, key1 = the text block's number: Windows-1252
 // text with its text-insert commands ("^font(..)"), zero-terminated, variable-length.

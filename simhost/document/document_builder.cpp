@@ -382,6 +382,84 @@ DocumentBuilder& DocumentBuilder::font(int32_t number, std::string name) {
   return *this;
 }
 
+DocumentBuilder& DocumentBuilder::measureExpressionOnList(int32_t measure, int32_t position, int16_t definition,
+                                                          int16_t verticalOffset, int32_t list, uint16_t extraFlags) {
+  namespace me = records::measure_expression;
+  namespace m = records::measure;
+  if (list < 0 || list > me::kStaffMask) throw std::invalid_argument("staff list numbers are 0..1023");
+  if (extraFlags & (me::kSingleStaff | me::kStaffMask)) throw std::invalid_argument("extra flags name no staff");
+  Bytes soms = measureRecord(measure);
+  if (position < 0 || position > INT16_MAX) throw std::invalid_argument("an expression's position is 0..32767 EDU");
+  Bytes record(me::kSize, 0);
+  me::definition.set(record.data(), definition);
+  me::position.set(record.data(), int16_t(position));
+  me::verticalOffset.set(record.data(), verticalOffset);
+  me::flags.set(record.data(), uint16_t(list | extraFlags));
+  document_.setRecord({me::kTag, measure, nextIndex(document_, me::kTag, measure), 0}, std::move(record));
+  m::flags.set(soms.data(), uint16_t(m::flags.get(soms.data()) | m::kHasMeasureExpressions));
+  document_.setRecord({m::kTag, measure, 0, 0}, std::move(soms));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::expressionStaffList(uint32_t tag, int32_t list, int32_t staff) {
+  namespace sl = records::expression_staff_list;
+  if (tag != sl::kScoreTag && tag != sl::kPartsTag && tag != sl::kScoreTag2 && tag != sl::kPartsTag2)
+    throw std::invalid_argument("not a staff list tag");
+  if (staff != sl::kTopStaff && staff != sl::kBottomStaff) requireStaff(staff);
+  document_.setRecord({tag, list, staff, 0}, Bytes(records::other::kSize, 0));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::expressionStaffPosition(int32_t measure, int32_t expression, int32_t staffId,
+                                                          int16_t horizontalOffset, int16_t verticalOffset) {
+  namespace mp = records::measure_expression_position;
+  requireStaff(staffId);
+  Bytes record(mp::kSize, 0);
+  mp::expression.set(record.data(), int16_t(expression));
+  mp::staff.set(record.data(), int16_t(staffId));
+  mp::horizontalOffset.set(record.data(), horizontalOffset);
+  mp::verticalOffset.set(record.data(), verticalOffset);
+  document_.setRecord({mp::kTag, measure, nextIndex(document_, mp::kTag, measure), 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::textBlock(int32_t staffId, int32_t measure, std::string_view text,
+                                            int16_t horizontalPosition, int16_t verticalPosition, bool bounded) {
+  namespace ta = records::text_block_assignment;
+  requireStaff(staffId);
+  measureRecord(measure);
+  if (text.find('\0') != std::string_view::npos) throw std::invalid_argument("a text block's text has no zero byte");
+  int32_t block = 1;
+  while (document_.record({records::text_block::kTag, block, 0, 0}) || document_.record({records::block_text::kTag, block, 0, 0}))
+    ++block;
+  Bytes header(records::text_block::kSize, 0);
+  records::text_block::bounded.set(header.data(), int16_t(bounded ? 1 : 0));
+  document_.setRecord({records::text_block::kTag, block, 0, 0}, std::move(header));
+  Bytes blockText(text.begin(), text.end());
+  blockText.push_back(0);
+  document_.setRecord({records::block_text::kTag, block, 0, 0}, std::move(blockText));
+  int32_t index = 0;
+  while (document_.record({ta::kTag, staffId, measure, index})) ++index;
+  Bytes assignment(ta::kSize, 0);
+  ta::textBlock.set(assignment.data(), int16_t(block));
+  ta::horizontalPosition.set(assignment.data(), horizontalPosition);
+  ta::verticalPosition.set(assignment.data(), verticalPosition);
+  document_.setRecord({ta::kTag, staffId, measure, index}, std::move(assignment));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::expressionFontDefaults(int32_t font, int size, int16_t style) {
+  namespace fd = records::font_defaults;
+  if (document_.fonts().find(font) == document_.fonts().end())
+    throw std::invalid_argument("font " + std::to_string(font) + " is not in the font table");
+  Bytes record(fd::kSize, 0);
+  fd::font.set(record.data(), int16_t(font));
+  fd::size.set(record.data(), int16_t(size));
+  fd::style.set(record.data(), style);
+  document_.setRecord({fd::kTag, fd::kTextExpressions, 0, 0}, std::move(record));
+  return *this;
+}
+
 DocumentBuilder& DocumentBuilder::expressionDefinition(int16_t number, std::string_view text, int32_t font, int size,
                                                        int16_t style) {
   namespace older = records::expression_definition;

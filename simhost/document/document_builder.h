@@ -162,6 +162,31 @@ class DocumentBuilder {
   // which say the same (one staff, this one).
   DocumentBuilder& measureExpression(int32_t staffId, int32_t measure, int32_t position, int16_t definition,
                                      int16_t verticalOffset, int16_t horizontalOffset = 0);
+  // A text expression attached to the measure and shown on the staves of staff
+  // list `list` (0: every staff), as hosts before 2009 keep it: the 12-byte form
+  // (stored at full size) without the single-staff bit, at the measure's next
+  // expression index; marks the measure. `extraFlags` adds flags such as
+  // kStaffPositioned or a shape bit. Returns the builder; the index is the
+  // measure's expression count before the call.
+  DocumentBuilder& measureExpressionOnList(int32_t measure, int32_t position, int16_t definition,
+                                           int16_t verticalOffset, int32_t list, uint16_t extraFlags = 0);
+  // Member `staff` of staff list `list` under one of the four list tags
+  // (records::expression_staff_list; kTopStaff and kBottomStaff name those places).
+  DocumentBuilder& expressionStaffList(uint32_t tag, int32_t list, int32_t staff);
+  // Staff-specific positioning ('otDP') of measure expression `expression` of the
+  // measure on one staff, at the measure's next positioning index.
+  DocumentBuilder& expressionStaffPosition(int32_t measure, int32_t expression, int32_t staffId,
+                                           int16_t horizontalOffset, int16_t verticalOffset);
+
+  // --- text blocks
+  // A new text block ('SOTX' header, `bounded` in its second word, and its
+  // 'txbl' text, Windows-1252) shown in the measure of the staff at its next
+  // index ('dtmt'), positions in EVPU. Returns the builder.
+  DocumentBuilder& textBlock(int32_t staffId, int32_t measure, std::string_view text, int16_t horizontalPosition,
+                             int16_t verticalPosition, bool bounded = false);
+  // The document's default font of text expressions ('pfdf' record 8).
+  DocumentBuilder& expressionFontDefaults(int32_t font, int size, int16_t style = 0);
+
   // A hairpin (records::smart_shape::kCrescendo or kDecrescendo) attached to
   // measures, as the host of 2004 and later keeps it ('SOSH'), with the next free
   // shape number; marks its first measure as one where smart shapes start.

@@ -410,4 +410,43 @@ Document exampleOrchestra() {
   return b.build();
 }
 
+namespace {
+constexpr int32_t kExprFlute = 1, kExprOboe = 2, kExprClarinet = 3, kExprBassoon = 4;
+constexpr int16_t kExprForte = 1, kExprPiano = 2, kExprDolce = 3;
+constexpr int kExprMaestro = 0, kExprTimes = 1, kExprArial = 2;
+}  // namespace
+
+Document exampleExpressions2004() {
+  namespace sl = records::expression_staff_list;
+  DocumentBuilder b;
+  b.staff(kExprFlute, "Flute", kTrebleClef).staff(kExprOboe, "Oboe", kTrebleClef);
+  b.staff(kExprClarinet, "Clarinet", kTrebleClef).staff(kExprBassoon, "Bassoon", kBassClef);
+  b.measures(4);
+  for (int32_t measure = 1; measure <= 4; ++measure) {
+    b.measureWidth(measure, 400);
+    for (int32_t staff = kExprFlute; staff <= kExprBassoon; ++staff) {
+      if (staff == kExprBassoon && measure == 1) {
+        b.voice(staff, measure).rest(kWhole);
+        continue;
+      }
+      const int16_t step = staff == kExprBassoon ? -6 : 4;  // D3 on the bass staff, G4 on the others
+      b.voice(staff, measure).note(kQuarter, step).note(kQuarter, step).note(kQuarter, step).note(kQuarter, step);
+    }
+  }
+  b.font(kExprMaestro, "Maestro").font(kExprTimes, "Times New Roman").font(kExprArial, "Arial");
+  b.expressionDefinition(kExprForte, "f", kExprMaestro, 24);
+  b.expressionDefinition(kExprPiano, "p", kExprMaestro, 24);
+  b.expressionDefinition(kExprDolce, "dolce", kExprTimes, 12, 2);
+  b.expressionFontDefaults(kExprTimes, 12);
+
+  b.measureExpressionOnList(1, 1024, kExprForte, -100, 0);
+  b.measureExpressionOnList(2, 0, kExprPiano, -110, 1, records::measure_expression::kStaffPositioned);
+  b.expressionStaffList(sl::kScoreTag, 1, kExprOboe).expressionStaffList(sl::kScoreTag, 1, sl::kBottomStaff);
+  b.expressionStaffPosition(2, 0, kExprOboe, 0, 10);
+  b.measureExpression(kExprFlute, 2, 2048, kExprDolce, -60);
+  b.textBlock(kExprFlute, 3, "^font(Arial)^size(14)^efx(bold)Allegro", 0, 40);
+  b.textBlock(kExprClarinet, 4, "poco\rrit.", 200, -60);
+  return b.build();
+}
+
 }  // namespace simhost

@@ -56,6 +56,17 @@ std::span<const ExampleExpression> dynamicsStudyExpressions();
 // Positions and Update Groups have work to do on it.
 Document exampleOrchestra();
 
+// Expressions as a host before 2009 keeps them, for flute, oboe, clarinet and
+// bassoon, four measures of 4/4 (400 EVPU wide) with quarter notes, the bassoon
+// resting in measure 1: an f shown on every staff (measure 1, beat 2); a p on a
+// staff list of the oboe and the bottom staff, 10 EVPU higher on the oboe
+// (measure 2); "dolce" on the flute alone (measure 2); text blocks on the flute
+// ("^font(Arial)^size(14)^efx(bold)Allegro", measure 3) and on the clarinet (a
+// two-line "poco" / "rit.", measure 4), with the expression font defaults Times
+// New Roman 12. Expressions (splitting, note attachment, text blocks) has work to
+// do on it on a host of 2004.
+Document exampleExpressions2004();
+
 // Beaming work for the beam breaker: one flute staff, five measures of 4/4, a new
 // beam starting on every beat and no other beam flags. Measure 1: four groups of four sixteenths.
 // Measure 2: a quintuplet and a septuplet of sixteenths, each in the time of a

@@ -288,7 +288,8 @@ class Writer {
   void record(const RecordKey& key, const Bytes& bytes) {
     const records::RecordKind* kind = storedKind(key.tag);
     out_ += "{\"tag\": ";
-    appendQuoted(out_, records::tagToText(kind->tag));
+    // Other records ("ot..") without a row of their own share a kind of tag 0: their own tag is written.
+    appendQuoted(out_, records::tagToText(kind->tag != 0 ? kind->tag : key.tag));
     if (kind->tag == records::expression_definition::kTag) {
       out_ += ", \"form\": ";
       appendQuoted(out_, definitionFormName(key.tag));

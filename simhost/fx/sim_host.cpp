@@ -231,6 +231,17 @@ int32_t SimHost::DeleteEData(uint32_t tag, int32_t key1, int32_t key2, int32_t i
   if (tag == records::expression_definition::kTag)
     erased = document_.eraseRecord(RecordKey{kNewerDefinitionTag, key1, key2, inci}) || erased;
   if (!erased) return 0;
+  // A text block's assignments to a measure stay dense: the later ones move down.
+  if (tag == records::text_block_assignment::kTag) {
+    for (int32_t later = inci; later < INT32_MAX;) {
+      ++later;
+      const Bytes* next = document_.record(RecordKey{tag, key1, key2, later});
+      if (!next) break;
+      Bytes moved = *next;
+      document_.eraseRecord(RecordKey{tag, key1, key2, later});
+      document_.setRecord(RecordKey{tag, key1, key2, later - 1}, std::move(moved));
+    }
+  }
   changedDocument();
   return 1;
 }

@@ -569,5 +569,118 @@ TEST_P(StaffSystemsOnImpossibleRecords, EndsCleanlyAndUndoesExactly) {
 INSTANTIATE_TEST_SUITE_P(Rows, StaffSystemsOnImpossibleRecords, ::testing::ValuesIn(kStaffSystemRows),
                          [](const ::testing::TestParamInfo<StaffSystemRow>& info) { return std::string(info.param.name); });
 
+// --- Expressions (code 172)
+
+namespace ta = records::text_block_assignment;
+namespace sl = records::expression_staff_list;
+namespace fd = records::font_defaults;
+
+// Flute and oboe, two measures of 4/4 with notes, on a host of 2004: an f on
+// every staff and a p on staff list 1 (the oboe) in measure 1, "dolce" on the
+// flute in measure 2, and two text blocks on the flute in measure 2.
+Document exprScore() {
+  DocumentBuilder b;
+  b.staff(kFlute, "Flute").staff(kOboe, "Oboe").measures(2);
+  b.document().setFont(0, "Maestro");
+  b.document().setFont(1, "Times New Roman");
+  addTextExpressionDefinition(b.document(), 2004, kP, "p", 0);
+  addTextExpressionDefinition(b.document(), 2004, kF, "f", 0);
+  addTextExpressionDefinition(b.document(), 2004, kDolce, "dolce", 1);
+  for (const int32_t staff : {kFlute, kOboe})
+    for (const int32_t measure : {1, 2}) b.voice(staff, measure).note(kHalf, 4).note(kHalf, 2);
+  b.expressionFontDefaults(1, 12);
+  b.measureExpressionOnList(1, 0, kF, -100, 0);
+  b.measureExpressionOnList(1, kHalf, kP, -120, 1, me::kStaffPositioned);
+  b.expressionStaffList(sl::kScoreTag, 1, kOboe);
+  b.expressionStaffPosition(1, 1, kOboe, 0, 10);
+  b.measureExpression(kFlute, 2, 0, kDolce, -60);
+  b.textBlock(kFlute, 2, "^font(Times New Roman)^size(14)Allegro", 0, 20);
+  b.textBlock(kFlute, 2, "rit.", 100, 0);
+  return b.build();
+}
+
+RecordKey assignmentKey(int32_t index) { return {ta::kTag, kFlute, 2, index}; }
+int32_t blockOf(const Document& d, int32_t index) { return ta::textBlock.get(storedRecord(d, assignmentKey(index)).data()); }
+void setBlockText(Document& d, int32_t index, const std::string& text, bool terminated = true) {
+  Bytes bytes(text.begin(), text.end());
+  if (terminated) bytes.push_back(0);
+  d.setRecord({records::block_text::kTag, blockOf(d, index), 0, 0}, std::move(bytes));
+}
+
+struct ExprRow {
+  const char* name;
+  Plant plant;
+  std::optional<RecordKey> leftAlone;  // the planted record stays as it was
+};
+
+void PrintTo(const ExprRow& row, std::ostream* out) { *out << row.name; }
+
+const ExprRow kExprRows[] = {
+    {"TextBlockThatIsNotThere", [](Document& d) { setField(d, assignmentKey(0), ta::textBlock, 999); }, assignmentKey(0)},
+    {"TextBlockNumberZero", [](Document& d) { setField(d, assignmentKey(0), ta::textBlock, 0); }, assignmentKey(0)},
+    {"UnclosedFontCommand", [](Document& d) { setBlockText(d, 0, "^font(Times New RomanAllegro"); }, assignmentKey(0)},
+    {"BlockTextNotTerminated", [](Document& d) { setBlockText(d, 0, "Allegro", false); }, {}},
+    {"BlockTextOverAThousandBytes", [](Document& d) { setBlockText(d, 0, std::string(1500, 'x')); }, assignmentKey(0)},
+    {"BlockTextOfBlanksOnly", [](Document& d) { setBlockText(d, 0, "^size(12)   "); }, assignmentKey(0)},
+    {"FontThatNoOneKnows", [](Document& d) { setBlockText(d, 0, "^font(,)^size(9999)Allegro"); }, {}},
+    {"TruncatedTextBlockAssignment", [](Document& d) { truncate(d, assignmentKey(1), 3); }, {}},
+    {"TruncatedTextBlockHeader", [](Document& d) { truncate(d, {records::text_block::kTag, blockOf(d, 0), 0, 0}, 1); }, {}},
+    {"TruncatedFontDefaults", [](Document& d) { truncate(d, {fd::kTag, fd::kTextExpressions, 0, 0}, 1); }, {}},
+    {"FontDefaultsOfNegativeSize", [](Document& d) { setField(d, {fd::kTag, fd::kTextExpressions, 0, 0}, fd::size, -5); }, {}},
+    {"StaffListOfAStaffTheScoreLacks", [](Document& d) { d.setRecord({sl::kScoreTag, 1, 77, 0}, Bytes(12, 0)); }, {}},
+    {"StaffPositionOfAnExpressionThatIsNotThere",
+     [](Document& d) { setField(d, {records::measure_expression_position::kTag, 1, 0, 0},
+                                records::measure_expression_position::expression, 9); },
+     {}},
+    {"StaffPositionOfANegativeExpression",
+     [](Document& d) { setField(d, {records::measure_expression_position::kTag, 1, 0, 0},
+                                records::measure_expression_position::expression, -1); },
+     {}},
+    {"ExpressionWithADefinitionBeyondTheCatalogue", [](Document& d) { setField(d, measureExpressionKey(1, 0), me::definition, 900); }, {}},
+    {"ExpressionAtAPositionBeyondItsMeasure", [](Document& d) { setField(d, measureExpressionKey(1, 0), me::position, 30000); }, {}},
+    {"ExpressionOnStaffListAtTheFlagLimit", [](Document& d) { setField(d, measureExpressionKey(1, 0), me::flags, 0x03FF); }, {}},
+    {"TruncatedMeasureExpression", [](Document& d) { truncate(d, measureExpressionKey(1, 1), 3); }, {}},
+    {"MeasureRecordMissing", [](Document& d) { d.eraseRecord(measureKey(1)); }, {}},
+    {"MeasureOfZeroWidth", [](Document& d) { setField(d, measureKey(2), m::width, 0); }, {}},
+    {"EntryFrameCutShort",
+     [](Document& d) {
+       const simhost::FrameKey key{kOboe, 1, 1};
+       Bytes frame = *d.frame(key);
+       frame.resize(frame.size() - 7);
+       d.setFrame(key, std::move(frame));
+     },
+     {}},
+};
+
+// Everything the command does, in two runs: split and attach to notes with the
+// text blocks converted, and multiplied by 1.5.
+const std::vector<UserAction> kExprDialogs[] = {
+    {UserAction::check("Option0", true), UserAction::check("Option3", true), UserAction::selectTab("PageControl1", 2),
+     UserAction::check("Option12", true), UserAction::check("Option15", true)},
+    {UserAction::check("Option0", true), UserAction::selectTab("PageControl1", 1), UserAction::type("Option11", "1.5")},
+};
+
+class ExprOnImpossibleRecords : public ::testing::TestWithParam<ExprRow> {};
+
+TEST_P(ExprOnImpossibleRecords, EndsCleanlyAndUndoesExactly) {
+  const ExprRow& row = GetParam();
+  for (const std::vector<UserAction>& dialog : kExprDialogs) {
+    Document planted = exprScore();
+    row.plant(planted);
+    MenuSession finale(2004, planted);
+    const Document before = finale.document();
+    finale.answerOptionsDialog(dialog);
+    finale.choose(172, region(1, 1, 2, 2), false);
+    if (row.leftAlone) {
+      ASSERT_TRUE(finale.document().record(*row.leftAlone));
+      EXPECT_EQ(*before.record(*row.leftAlone), *finale.document().record(*row.leftAlone));
+    }
+    expectCleanEnd(finale, before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ExprOnImpossibleRecords, ::testing::ValuesIn(kExprRows),
+                         [](const ::testing::TestParamInfo<ExprRow>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace menu_test

@@ -30,6 +30,7 @@ constexpr Example kExamples[] = {
     {"dynamics.json", &simhost::exampleDynamics},
     {"sonatina-charted.json", &simhost::exampleSonatinaCharted},
     {"orchestra.json", &simhost::exampleOrchestra},
+    {"expressions-2004.json", &simhost::exampleExpressions2004},
     {"beams.json", &simhost::exampleBeams},
 };
 
