@@ -108,8 +108,8 @@ HMODULE thisModule() {
 }
 
 HWND child(DialogState& state, HWND dialog, forms::Control& control, const char* windowClass, DWORD style,
-           const std::string& text, int id, RECT bounds) {
-  HWND window = CreateWindowExA(0, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+           const std::string& text, int id, RECT bounds, DWORD exStyle = 0) {
+  HWND window = CreateWindowExA(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
                                 bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                                 dialog, reinterpret_cast<HMENU>(intptr_t(id)), thisModule(), nullptr);
   if (!window) return nullptr;
@@ -165,6 +165,35 @@ void addControl(DialogState& state, HWND dialog, forms::Control& control) {
       SendMessageA(window, CB_SETCURSEL, WPARAM(combo->itemIndex()), 0);
       if (!list) SetWindowTextA(window, control.text().c_str());
     }
+  } else if (auto* checkList = dynamic_cast<forms::CheckListBox*>(&control)) {
+    // A list view with a tick box on each line, one column as wide as the list.
+    HWND window = child(state, dialog, control, WC_LISTVIEWA,
+                        WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS |
+                            (checkList->multiSelect() ? 0 : LVS_SINGLESEL),
+                        "", id, bounds);
+    if (window) {
+      SendMessageA(window, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+                   LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+      LVCOLUMNA column{};
+      column.mask = LVCF_WIDTH;
+      column.cx = std::max(16, control.width() - GetSystemMetrics(SM_CXVSCROLL) - 4);
+      SendMessageA(window, LVM_INSERTCOLUMNA, 0, LPARAM(&column));
+      for (int line = 0; line < checkList->itemCount(); ++line) {
+        std::string text = checkList->items()[size_t(line)];
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = line;
+        item.pszText = text.data();
+        SendMessageA(window, LVM_INSERTITEMA, 0, LPARAM(&item));
+        LVITEMA lineState{};
+        lineState.stateMask = LVIS_STATEIMAGEMASK | LVIS_SELECTED | LVIS_FOCUSED;
+        lineState.state = INDEXTOSTATEIMAGEMASK(checkList->checked(line) ? 2 : 1) |
+                      (checkList->selected(line) || line == checkList->itemIndex() ? LVIS_SELECTED : 0) |
+                      (line == checkList->itemIndex() ? LVIS_FOCUSED : 0);
+        SendMessageA(window, LVM_SETITEMSTATE, WPARAM(line), LPARAM(&lineState));
+      }
+      if (checkList->topIndex() > 0) SendMessageA(window, LVM_ENSUREVISIBLE, WPARAM(checkList->topIndex()), FALSE);
+    }
   } else if (auto* listBox = dynamic_cast<forms::ListBox*>(&control)) {
     HWND window = child(state, dialog, control, "LISTBOX",
                         WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
@@ -196,6 +225,10 @@ void addControl(DialogState& state, HWND dialog, forms::Control& control) {
     }
   } else if (dynamic_cast<forms::TabSheet*>(&control)) {
     // The page control draws the sheet.
+  } else if (dynamic_cast<forms::Panel*>(&control)) {
+    // A raised plain area; its caption (if any) in the middle, under its controls.
+    child(state, dialog, control, "STATIC", SS_CENTER | SS_CENTERIMAGE, control.caption(), id, bounds,
+          WS_EX_STATICEDGE);
   } else if (dynamic_cast<forms::GroupBox*>(&control)) {
     child(state, dialog, control, "BUTTON", BS_GROUPBOX, control.caption(), id, bounds);
   } else if (auto* label = dynamic_cast<forms::Label*>(&control)) {
@@ -311,6 +344,36 @@ bool command(DialogState& state, HWND dialog, int id, int code, HWND sender) {
   return false;
 }
 
+// A tick or a line chosen in a check list, done to the model; true when the window must follow.
+bool checkListNotice(forms::CheckListBox& list, const NMHDR* header) {
+  if (header->code == NM_DBLCLK) {
+    list.dblClick();
+    return true;
+  }
+  if (header->code != LVN_ITEMCHANGED) return false;
+  const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+  if (!(change->uChanged & LVIF_STATE) || change->iItem < 0 || change->iItem >= list.itemCount()) return false;
+  const UINT oldTick = (change->uOldState & LVIS_STATEIMAGEMASK) >> 12;
+  const UINT newTick = (change->uNewState & LVIS_STATEIMAGEMASK) >> 12;
+  if (oldTick != 0 && newTick != 0 && oldTick != newTick) {
+    // The list view toggled the tick itself; the model toggles it the same way.
+    if (list.checked(change->iItem) != (newTick == 2)) list.toggleItem(change->iItem);
+    return true;
+  }
+  const bool wasSelected = change->uOldState & LVIS_SELECTED, isSelected = change->uNewState & LVIS_SELECTED;
+  if (wasSelected == isSelected) return false;
+  if (list.multiSelect()) {
+    list.setSelected(change->iItem, isSelected);
+    if (isSelected) list.setItemIndex(change->iItem);
+    return false;
+  }
+  if (isSelected && list.itemIndex() != change->iItem) {
+    list.clickItem(change->iItem);
+    return true;
+  }
+  return false;
+}
+
 LRESULT CALLBACK formWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
@@ -325,6 +388,11 @@ LRESULT CALLBACK formWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         int item = 0;
         forms::Control* control = controlOfId(*state->form, int(header->idFrom), item);
+        if (auto* checkList = dynamic_cast<forms::CheckListBox*>(control)) {
+          if (!state->building && checkListNotice(*checkList, header))
+            PostMessageA(window, kRebuild, 0, 0);
+          return 0;
+        }
         if (auto* pages = dynamic_cast<forms::PageControl*>(control); pages && header->code == TCN_SELCHANGE) {
           const int tab = int(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0));
           const std::vector<int>& tabs = state->tabs[control];
@@ -358,7 +426,7 @@ LRESULT CALLBACK formWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 void registerFormClass() {
   static bool registered = false;
   if (registered) return;
-  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = formWindowProc;

@@ -79,6 +79,30 @@ bool Win32Windows::sendCommand(platform::WindowHandle window, int32_t commandId)
   return true;
 }
 
+// ---------------------------------------------------------------- child windows
+
+namespace {
+
+platform::WindowHandle fromWindow(HWND window) { return reinterpret_cast<platform::WindowHandle>(window); }
+
+}  // namespace
+
+platform::WindowHandle Win32WindowClasses::findChild(platform::WindowHandle parent, std::string_view className) {
+  if (!parent || !IsWindow(toWindow(parent))) return 0;
+  const std::string name(className);
+  return fromWindow(FindWindowExA(toWindow(parent), nullptr, name.c_str(), nullptr));
+}
+
+platform::WindowHandle Win32WindowClasses::topChild(platform::WindowHandle parent) {
+  if (!parent || !IsWindow(toWindow(parent))) return 0;
+  return fromWindow(GetTopWindow(toWindow(parent)));
+}
+
+platform::WindowHandle Win32WindowClasses::dialogItem(platform::WindowHandle window, int32_t itemId) {
+  if (!window || !IsWindow(toWindow(window))) return 0;
+  return fromWindow(GetDlgItem(toWindow(window), int(itemId)));
+}
+
 // ---------------------------------------------------------------- menus
 
 platform::MenuHandle Win32Menus::menuBar(platform::WindowHandle window) {

@@ -22,6 +22,7 @@
 #include "platform/settings_store.h"
 #include "platform/shared_memory.h"
 #include "platform/shell.h"
+#include "platform/window_classes.h"
 #include "platform/window_system.h"
 
 namespace win32 {
@@ -44,6 +45,15 @@ class Win32Windows : public platform::WindowSystem {
   bool windowExists(platform::WindowHandle window) override;
   bool postCommand(platform::WindowHandle window, int32_t commandId) override;
   bool sendCommand(platform::WindowHandle window, int32_t commandId) override;
+};
+
+// Child windows of Finale's window tree: FindWindowEx by class, GetTopWindow,
+// GetDlgItem. A handle that is no window gives 0.
+class Win32WindowClasses : public platform::WindowClasses {
+ public:
+  platform::WindowHandle findChild(platform::WindowHandle parent, std::string_view className) override;
+  platform::WindowHandle topChild(platform::WindowHandle parent) override;
+  platform::WindowHandle dialogItem(platform::WindowHandle window, int32_t itemId) override;
 };
 
 // Menus are HMENU handles; positions and command ids are those of the Win32 menu.

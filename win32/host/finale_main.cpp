@@ -10,12 +10,16 @@
 // A script on the command line drives it without a user:
 //   FINALE.EXE [--lang en|de|it|fr] [--finale-version HEX] [--document IN.json]
 //              [--select M1-M2[,S1-S2]] [--shift] [--click CAPTION]
-//              [--answer BUTTON]... [--save OUT.json] [--menu FILE] [--screenshot FILE.png]
+//              [--answer BUTTON]... [--press KEYS] [--save OUT.json] [--menu FILE]
+//              [--screenshot FILE.png]
 // --click sends the WM_COMMAND of the first command item with that caption in
 // the menu bar (after the plug-ins' first timer ticks), with Shift held when
 // --shift is given; --answer presses, in turn, a button of that caption in each
 // dialog that opens; --menu writes the menu bar as a tree of captions;
 // --screenshot saves the first answered dialog as the screen shows it (PNG).
+// --press types keys as the user with the main window in front, after the
+// click: "Shift+Num+,Alt+Down", each through the system's input queue (SendInput),
+// so the keyboard hooks of the plug-ins see them as in Finale.
 // Exit status: 0 done, 1 the click found no item or its invocation answered 0,
 // 2 bad arguments or a document that cannot be read or saved, 3 no plug-in loaded.
 #include <windows.h>
@@ -36,6 +40,7 @@
 #include "host/records/layouts.h"
 #include "simhost/desktop/finale_menu_bar.h"
 #include "simhost/desktop/sim_desktop.h"
+#include "simhost/desktop/sim_keyboard.h"
 #include "simhost/files/document_file.h"
 #include "simhost/fx/sim_host.h"
 #include "win32/win32_forms.h"
@@ -64,7 +69,7 @@ struct LoadedPlugin {
 struct Script {
   simhost::MenuLanguage language = simhost::MenuLanguage::english;
   uint32_t versionNumber = 0x0E000000;
-  std::optional<std::string> document, select, click, save, menu, screenshot;
+  std::optional<std::string> document, select, click, save, menu, screenshot, press;
   bool shift = false;
   std::deque<std::string> answers;
 };
@@ -123,6 +128,7 @@ std::optional<Script> parse(int argc, char** argv) {
     else if (arg == "--save") script.save = v;
     else if (arg == "--menu") script.menu = v;
     else if (arg == "--screenshot") script.screenshot = v;
+    else if (arg == "--press") script.press = v;
     else return std::nullopt;
   }
   return script;
@@ -202,6 +208,41 @@ void holdShift(bool held) {
   GetKeyboardState(keys);
   keys[VK_SHIFT] = keys[VK_LSHIFT] = held ? 0x80 : 0;
   SetKeyboardState(keys);
+}
+
+// One key press or release through the system's input queue.
+void inputKey(WORD virtualKey, bool release) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = virtualKey;
+  input.ki.wScan = WORD(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+  switch (virtualKey) {
+    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_HOME: case VK_END:
+    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE: case VK_NUMLOCK: case VK_DIVIDE:
+      input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+      break;
+    default:
+      break;
+  }
+  if (release) input.ki.dwFlags |= KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof(input));
+}
+
+// The user types one key with its modifiers into the main window; the message
+// loop runs after each key so the hooks and the commands they post take effect.
+void typeStroke(HWND main, const platform::KeyStroke& stroke) {
+  SetForegroundWindow(main);
+  SetFocus(main);
+  std::vector<WORD> modifiers;
+  if (stroke.shift) modifiers.push_back(VK_SHIFT);
+  if (stroke.ctrl) modifiers.push_back(VK_CONTROL);
+  if (stroke.alt) modifiers.push_back(VK_MENU);
+  for (WORD modifier : modifiers) inputKey(modifier, false);
+  inputKey(stroke.key, false);
+  pump(100);
+  inputKey(stroke.key, true);
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) inputKey(*it, true);
+  pump(300);
 }
 
 std::string withoutAmpersands(std::string text) {
@@ -551,6 +592,21 @@ int run(const Script& script) {
       if (invocations == 0 || lastResult != 1) status = 1;
     }
   }
+  if (script.press) {
+    std::vector<platform::KeyStroke> strokes;
+    try {
+      strokes = simhost::parseKeyList(*script.press);
+    } catch (const std::exception& e) {
+      say(e.what());
+      status = 2;
+    }
+    for (const platform::KeyStroke& stroke : strokes) {
+      const int before = invocations;
+      typeStroke(main, stroke);
+      say("pressed " + simhost::keyName(stroke.key, stroke.shift, stroke.ctrl, stroke.alt) + ": " +
+          std::to_string(invocations - before) + " invocations");
+    }
+  }
   KillTimer(nullptr, answering);
   for (const LoadedPlugin& plugin : plugins) plugin.terminate(0);
   // After Terminate nothing of a plug-in may tick any more.
@@ -590,7 +646,8 @@ int main(int argc, char** argv) {
   const std::optional<Script> script = parse(argc, argv);
   if (!script) {
     say("usage: FINALE.EXE [--lang en|de|it|fr] [--finale-version HEX] [--document IN.json] "
-        "[--select M1-M2[,S1-S2]] [--shift] [--click CAPTION] [--answer BUTTON]... [--save OUT.json] [--menu FILE] "
+        "[--select M1-M2[,S1-S2]] [--shift] [--click CAPTION] [--answer BUTTON]... [--press KEYS] [--save OUT.json] "
+        "[--menu FILE] "
         "[--screenshot FILE.png]");
     return 2;
   }

@@ -26,6 +26,8 @@ class PluginLibrary {
  public:
   PluginLibrary() {
     assembly_.registerCommands(commands_);
+    // The keyboard hook and handler, installed at Init on Finale's thread.
+    assembly_.enableKeyboard({hooks_, keyboard_, windows_, windowClasses_, settings_, menus_});
     const host::plugin::PluginEnvironment environment{
         modules_, windows_, menus_, keyboard_, files_, shell_, sharedMemory_, settings_, clock_,
         assembly_.messageSink(), commands_, platformId()};
@@ -51,6 +53,8 @@ class PluginLibrary {
   win32::Win32Windows windows_;
   win32::Win32Menus menus_;
   win32::Win32Keyboard keyboard_;
+  win32::Win32KeyboardHooks hooks_{[this](const std::string& text) { reportFailure(text); }};
+  win32::Win32WindowClasses windowClasses_;
   win32::Win32FileSystem files_;
   win32::Win32Shell shell_;
   win32::Win32SharedMemory sharedMemory_;
