@@ -11,7 +11,6 @@
 
 #include "host/fx/finale_host.h"
 #include "host/records/layouts.h"
-#include "host/records/playback_layouts.h"
 
 namespace commands::duration {
 

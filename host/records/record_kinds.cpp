@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "host/records/layouts.h"
-#include "host/records/playback_layouts.h"
 
 namespace records {
 

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "host/records/layouts.h"
-#include "host/records/playback_layouts.h"
 #include "simhost/document/stored_records.h"
 
 namespace simhost {

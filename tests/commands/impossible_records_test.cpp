@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "host/records/layouts.h"
-#include "host/records/playback_layouts.h"
 #include "simhost/document/document_builder.h"
 #include "simhost/document/example_scores.h"
 #include "simhost/document/stored_records.h"
