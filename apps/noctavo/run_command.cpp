@@ -153,38 +153,11 @@ int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   if (command.recordIndex < 0 && command.dispatchCode == 0) return fail(command.error, kExitBadInput);
 
   // Every file this run will write, before any work.
-  if (output) {
-    try {
-      simhost::checkWritable(*output);
-    } catch (const simhost::FileWriteError& failure) {
-      return fail("cannot save to " + *output + ": " + failure.what(), kExitBadInput);
-    }
-  }
-  const std::optional<std::string> registryFile = invocation.value("--registry");
-  if (registryFile) {
-    try {
-      simhost::checkWritable(*registryFile);
-    } catch (const simhost::FileWriteError& failure) {
-      return fail("settings file " + *registryFile + " cannot be written: " + failure.what(), kExitBadInput);
-    }
-  }
-
-  std::vector<ScriptedDialog> answers;
-  if (const std::optional<std::string> answersFile = invocation.value("--answers")) {
-    try {
-      answers = loadAnswers(*answersFile);
-    } catch (const AnswersFileError& failure) {
-      return fail(failure.what(), kExitBadInput);
-    }
-  }
-  std::unique_ptr<simhost::JsonSettingsStore> registry;
-  if (registryFile) {
-    try {
-      registry = std::make_unique<simhost::JsonSettingsStore>(*registryFile);
-    } catch (const simhost::SettingsFileError& failure) {
-      return fail(failure.what(), kExitBadInput);
-    }
-  }
+  std::string fileError;
+  std::optional<RunFiles> files = runFiles(invocation, output, fileError);
+  if (!files) return fail(fileError, kExitBadInput);
+  std::vector<ScriptedDialog>& answers = files->answers;
+  std::unique_ptr<simhost::JsonSettingsStore>& registry = files->registry;
 
   simhost::Document loaded;
   try {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "simhost/session/sim_finale.h"
+#include "simhost/system/atomic_file.h"
 #include "simhost/encoding/text_encoding.h"
 
 namespace noctavo::cli {
@@ -58,5 +59,35 @@ std::optional<SessionArguments> sessionArguments(const Invocation& invocation, s
 }
 
 std::string forTerminal(std::string_view text) { return simhost::windows1252ToUtf8(text); }
+
+std::optional<RunFiles> runFiles(const Invocation& invocation, const std::optional<std::string>& output,
+                                 std::string& error) {
+  const std::optional<std::string> registryFile = invocation.value("--registry");
+  try {
+    if (output) simhost::checkWritable(*output);
+  } catch (const simhost::FileWriteError& failure) {
+    error = "cannot save to " + *output + ": " + failure.what();
+    return std::nullopt;
+  }
+  try {
+    if (registryFile) simhost::checkWritable(*registryFile);
+  } catch (const simhost::FileWriteError& failure) {
+    error = "settings file " + *registryFile + " cannot be written: " + failure.what();
+    return std::nullopt;
+  }
+  RunFiles files;
+  try {
+    if (const std::optional<std::string> answersFile = invocation.value("--answers"))
+      files.answers = loadAnswers(*answersFile);
+    if (registryFile) files.registry = std::make_unique<simhost::JsonSettingsStore>(*registryFile);
+  } catch (const AnswersFileError& failure) {
+    error = failure.what();
+    return std::nullopt;
+  } catch (const simhost::SettingsFileError& failure) {
+    error = failure.what();
+    return std::nullopt;
+  }
+  return files;
+}
 
 }  // namespace noctavo::cli
