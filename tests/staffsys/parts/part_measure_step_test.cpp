@@ -399,5 +399,27 @@ TEST(PartMeasureStep, EntryLinksAreTheLastTwoEntriesOfEachFrame) {
   EXPECT_EQ(ran.links[0].last, last);
 }
 
+
+TEST(PartMeasureStep, DistributionModeTakesTheNoteItsChoiceNames) {
+  // The part distribution chooses by chord size: here the lowest note of chords,
+  // no note from single notes.
+  struct Lowest : NoteChoice {
+    int choose(int n) const override { return n >= 2 ? n : 0; }
+  };
+  DocumentBuilder b = oneStaff();
+  b.voice(kStaff, 1).chord(kHalf, {5, 7, 9}).note(kHalf, 11);
+  StaffOnHost on(b.build());
+  PartMeasureStep step(PartHost{on.plugin.fx, on.records, 2009}, line(1), {}, kStandardPage);
+  const Lowest lowest;
+  step.setNoteChoice(&lowest);
+  step.begin();
+  StepStatistics statistics;
+  ASSERT_TRUE(step.run(1, kStaff, &statistics));
+  EXPECT_EQ(layerOf(on.document(), 1), "0:5/2048 2048:r/2048");
+  EXPECT_EQ(statistics.measures, 1);
+  EXPECT_EQ(statistics.chords, 1);
+  EXPECT_EQ(statistics.entriesRested, 1);
+}
+
 }  // namespace
 }  // namespace staffsys::parts
