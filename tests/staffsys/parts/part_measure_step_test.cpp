@@ -421,5 +421,14 @@ TEST(PartMeasureStep, DistributionModeTakesTheNoteItsChoiceNames) {
   EXPECT_EQ(statistics.entriesRested, 1);
 }
 
+
+TEST(PartMeasureStep, GapsCloseWithinEachVoice) {
+  DocumentBuilder b = oneStaff();
+  b.voice(kStaff, 1).chord(kQuarter, {7, 9}).chord(kQuarter, {6, 8});
+  Document d = b.build();
+  ex::position.set(firstEntry(d, 1, 1), kHalf);  // the second chord stands a beat late
+  EXPECT_EQ(layerOf(runStep(d, line(1)).after, 1), "0:9/1024 1024:8/1024");
+}
+
 }  // namespace
 }  // namespace staffsys::parts
