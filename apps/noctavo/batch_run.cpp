@@ -39,7 +39,7 @@ int runBatch(const Invocation& invocation, std::ostream& out, std::ostream& err)
   std::string error;
   const std::optional<SessionArguments> session = sessionArguments(invocation, error);
   if (!session) return invocation.badUsage(err, error);
-  const std::string command = *invocation.value("--command");
+  const std::string command = invocation.value("--command").value_or(std::string());
   if (command != "8" && command != "10")
     return invocation.badUsage(err, "--folder goes with --command 8 (print) or 10 (save as audio), not " +
                                         quotedArgument(command));
