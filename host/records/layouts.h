@@ -41,6 +41,12 @@ inline constexpr Field<uint16_t> noteId{8};       // unique inside its entry
 inline constexpr uint32_t kTieStart = 0x40000000;
 inline constexpr uint32_t kTieEnd = 0x20000000;
 inline constexpr uint32_t kAccidentalShown = 0x00000001;
+// Overrides of where the note is drawn: its own vertical position and the side of
+// the stem it stands on. Cleared when a command hands the note back to the host's
+// automatic placement.
+inline constexpr uint32_t kPositionOverride = 0x00000100;
+inline constexpr uint32_t kStemSideOverride = 0x00000200;
+inline constexpr uint32_t kOverrides = kPositionOverride | kStemSideOverride;
 inline constexpr FieldDesc kFields[] = {
     describe("displacement", displacement), describe("alteration", alteration),
     describe("flags", flags), describe("noteId", noteId),
@@ -74,6 +80,14 @@ inline constexpr uint32_t kHasLyrics = 0x00100000;
 inline constexpr uint32_t kOwnPosition = 0x00800000;  // bit 23: the entry keeps a grid position of its own
 inline constexpr uint32_t kVoice2 = 0x00000010;       // the entry belongs to voice 2 of its layer
 inline constexpr uint32_t kIsNote = 0x40000000;  // clear: a rest
+inline constexpr uint32_t kTieFlip = 0x00001000;           // the entry's ties curve the other way
+inline constexpr uint32_t kHasSmartShapes = 0x00002000;    // smart shapes are attached to the entry ('SOSH' ends)
+inline constexpr uint32_t kBeamOverride = 0x00010000;      // beaming set by hand
+inline constexpr uint32_t kStemOverride = 0x00020000;      // stem direction or length set by hand
+inline constexpr uint32_t kPositionOverride = 0x00040000;  // the entry's vertical position set by hand (rests)
+inline constexpr uint32_t kVoicePlacementOverride = 0x00080000;  // placed as the other voice of its layer
+// What a command resets when it hands an entry back to the host's automatic layout.
+inline constexpr uint32_t kOverrides = kBeamOverride | kStemOverride | kPositionOverride | kVoicePlacementOverride;
 inline constexpr FieldDesc kFields[] = {
     describe("number", number),     describe("position", position),
     describe("duration", duration), describe("actualDuration", actualDuration),
@@ -290,7 +304,9 @@ inline constexpr Field<int16_t> openingWidth{48};  // hairpins: EVPU between the
 inline constexpr Field<int32_t> lineStyle{84};     // 92-byte form only: custom line style
 // flags
 inline constexpr uint16_t kNoteAttached = 0x0001;  // both ends are attached to entries
+inline constexpr uint16_t kDirectionFrozen = 0x0010;  // slurs: the direction (over, under) is set by hand
 // types
+inline constexpr int16_t kSlur = 1;
 inline constexpr int16_t kCrescendo = 2;
 inline constexpr int16_t kDecrescendo = 3;
 inline constexpr int16_t kCustomLine = 26;
@@ -345,6 +361,24 @@ inline constexpr FieldDesc kFields[] = {
     describe("referenceUnit", referenceUnit), describe("flags", flags), describe("reserved", reserved),
 };
 }  // namespace tuplet
+
+// 'edTA' tie alteration (entry detail), key1 = entry number, key2 = the note's
+// `noteId`: where the tie of that note starts and ends and how high it curves.
+// The note's tie flags say whether it has a tie; the record only reshapes it.
+namespace tie_alteration {
+inline constexpr uint32_t kTag = makeTag("edTA");
+inline constexpr uint16_t kSize = 12;
+inline constexpr Field<int16_t> startOffset{0};   // EVPU
+inline constexpr Field<int16_t> endOffset{2};     // EVPU
+inline constexpr Field<int16_t> height{4};        // EVPU
+inline constexpr Field<uint16_t> flags{6};
+inline constexpr Field<int16_t> reserved1{8};
+inline constexpr Field<int16_t> reserved2{10};
+inline constexpr FieldDesc kFields[] = {
+    describe("startOffset", startOffset), describe("endOffset", endOffset), describe("height", height),
+    describe("flags", flags), describe("reserved1", reserved1), describe("reserved2", reserved2),
+};
+}  // namespace tie_alteration
 
 // 'edNH' notehead modification of one note (entry detail), key1 = entry number,
 // key2 = the note's id. The entry's flag kHasNoteheads says it has some.
@@ -506,6 +540,9 @@ inline constexpr Field<int16_t> headerWord{8};
 inline constexpr Field<uint16_t> flags{10};     // as the older form's flags word (0x0800 enclosure)
 inline constexpr Field<int16_t> kindWord{12};   // 7 in a definition made from scratch
 inline constexpr int16_t kNewDefinitionKind = 7;
+// The definition's category ('SOEC' key1); 0: none. Not a named field of the
+// record kind: it travels with the other carried bytes.
+inline constexpr Field<int16_t> category{14};
 // The block plus a description of that length and its terminator; never shorter than the block.
 constexpr uint32_t sizeForDescription(size_t descriptionLength) {
   const size_t size = kDescriptionOffset + descriptionLength + 1;
@@ -516,6 +553,29 @@ inline constexpr FieldDesc kFields[] = {
     describe("flags", flags),         describe("kindWord", kindWord),
 };
 }  // namespace expression_definition2004
+
+// 'SOEC' expression category of hosts from 2004, key1 = category id: the kind of
+// marking its expressions are (dynamics, tempo, ...). Categories of type 3 and 4
+// hold markings that belong to notes and are placed from them.
+namespace expression_category {
+inline constexpr uint32_t kTag = makeTag("SOEC");
+inline constexpr uint16_t kSize = 12;
+inline constexpr Field<int16_t> type{0};
+inline constexpr Field<int16_t> word2{2};
+inline constexpr Field<int16_t> word4{4};
+inline constexpr Field<int16_t> word6{6};
+inline constexpr Field<int16_t> word8{8};
+inline constexpr Field<int16_t> word10{10};
+inline constexpr int16_t kNoteMarkingType = 3;
+inline constexpr int16_t kNoteMarkingType2 = 4;
+constexpr bool placedFromNotes(int16_t categoryType) {
+  return categoryType == kNoteMarkingType || categoryType == kNoteMarkingType2;
+}
+inline constexpr FieldDesc kFields[] = {
+    describe("type", type),   describe("word2", word2), describe("word4", word4),
+    describe("word6", word6), describe("word8", word8), describe("word10", word10),
+};
+}  // namespace expression_category
 
 // 'SOTX' text block header (EDTTextBlock2004, 26 bytes, version 0x09000000 and
 // later), key1 = text block number. Carried unchanged; the text is in 'txbl'.

@@ -30,6 +30,8 @@ constexpr RecordKind kKinds[] = {
      secondary_beam_break::kFields},
     {tuplet::kTag, "EDTTuplet", tuplet::kSize, 0, tuplet::kFields},
     {notehead::kTag, "notehead modification", notehead::kSize, 0, notehead::kFields},
+    {tie_alteration::kTag, "tie alteration", tie_alteration::kSize, 0, tie_alteration::kFields},
+    {expression_category::kTag, "expression category", expression_category::kSize, 0, expression_category::kFields},
     // Text expression definition: the fields of the newer form; the version
     // argument below 0x09000000 asks for the older form of the same definition.
     {expression_definition::kTag, "EDTTextExpression2004", expression_definition::kReadSize, 0,

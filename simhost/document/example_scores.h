@@ -91,4 +91,15 @@ Document exampleHarp();
 // mille at measure 9. The whole study lasts 26 seconds.
 Document exampleTempoStudy();
 
+// Winds and strings as a score writes several players on one staff, four
+// measures of 4/4: "Flutes 1.2" in two-note chords (measure 1), the first flute
+// alone over the second's rest in layer 2 ("1.", measure 2), the second alone in
+// layer 2 under a rest ("2.", measure 3) and both in unison ("a2", measure 4),
+// the marks as measure expressions; "Flute 1" and "Flute 2" below hold copies of
+// that music to be made into the two parts. Horns 1.2 and 3.4 in the group "Horns"
+// (chords, "a2" in measure 2, chords, "1." over a layer-2 rest in measure 4), and
+// divisi first violins (double stops, a three-note chord, two layers, a double
+// stop). Process extracted parts and the part distribution have work to do on it.
+Document exampleWinds();
+
 }  // namespace simhost

@@ -34,6 +34,7 @@ constexpr Example kExamples[] = {
     {"beams.json", &simhost::exampleBeams},
     {"harp.json", &simhost::exampleHarp},
     {"tempo-study.json", &simhost::exampleTempoStudy},
+    {"winds.json", &simhost::exampleWinds},
 };
 
 std::filesystem::path examplePath(const Example& example) {
