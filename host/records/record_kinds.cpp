@@ -29,7 +29,17 @@ constexpr RecordKind kKinds[] = {
     {secondary_beam_break::kTag, "secondary beam breaks", secondary_beam_break::kSize, 0,
      secondary_beam_break::kFields},
     {tuplet::kTag, "EDTTuplet", tuplet::kSize, 0, tuplet::kFields},
-    {notehead::kTag, "notehead modification", notehead::kSize, 0, notehead::kFields},
+    {notehead::kTag, "notehead modification", notehead::kSize, notehead::kOlderSize, notehead::kFields},
+    {accidental_position::kTag, "accidental position", accidental_position::kSize, 0, accidental_position::kFields},
+    {playback_version::kTag, "playback version", playback_version::kSize, 0, playback_version::kFields},
+    {lyric_text::kVerseTag, "verse text", lyric_text::kMaxSize, 0, {}, true},
+    {lyric_text::kChorusTag, "chorus text", lyric_text::kMaxSize, 0, {}, true},
+    {lyric_text::kSectionTag, "section text", lyric_text::kMaxSize, 0, {}, true},
+    {lyric_assignment::kVerseTag, "verse syllable assignment", lyric_assignment::kSize, 0, lyric_assignment::kFields},
+    {lyric_assignment::kChorusTag, "chorus syllable assignment", lyric_assignment::kSize, 0,
+     lyric_assignment::kFields},
+    {lyric_assignment::kSectionTag, "section syllable assignment", lyric_assignment::kSize, 0,
+     lyric_assignment::kFields},
     // Text expression definition: the fields of the newer form; the version
     // argument below 0x09000000 asks for the older form of the same definition.
     {expression_definition::kTag, "EDTTextExpression2004", expression_definition::kReadSize, 0,

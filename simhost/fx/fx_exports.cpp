@@ -58,6 +58,7 @@ std::span<const Export> exports() {
       NV_EXPORT(AlertMessage),    NV_EXPORT(FontNumToName),    NV_EXPORT(FontNameToNum),
       NV_EXPORT(GetCurrentPartID), NV_EXPORT(CreateStaffCopy), NV_EXPORT(GetCurrentPage),
       NV_EXPORT(NoteToMidi),      NV_EXPORT(MidiNoteToString), NV_EXPORT(StringToMidiNote),
+      NV_EXPORT(GetSyllable),     NV_EXPORT(SyllableInfo),
   };
   return table;
 }

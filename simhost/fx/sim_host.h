@@ -17,6 +17,7 @@
 
 #include "host/fx/fx_signatures.h"
 #include "host/records/layouts.h"
+#include "host/records/lyrics.h"
 #include "simhost/document/document.h"
 #include "simhost/fx/mass_edit.h"
 #include "simhost/fx/undo_history.h"
@@ -201,6 +202,10 @@ class SimHost {
   int32_t NoteToMidi(const void* note, int32_t key, int32_t* midiKey);
   int32_t MidiNoteToString(int32_t midiKey, char* name, uint32_t size);
   int32_t StringToMidiNote(const char* name, int32_t* midiKey);
+  // Lyrics: the syllables of a lyric text as records::lyrics reads it; the font
+  // named by "^font(..)" is found in the font table (not added; 0 when missing).
+  int32_t GetSyllable(uint32_t textTag, int32_t lyric, int32_t* next, void* info, uint32_t size);
+  int32_t SyllableInfo(uint32_t textTag, int32_t lyric, int32_t syllable, void* info, uint32_t size);
 
   // The document's font table. A name is refused when the buffer cannot hold it
   // with its terminator. Names compare without regard to the case of their
@@ -218,6 +223,8 @@ class SimHost {
   int32_t GetCurrentPage();
 
  private:
+  std::vector<records::lyrics::Syllable> lyricSyllables(uint32_t textTag, int32_t lyric) const;
+  void fillSyllableInfo(const records::lyrics::Syllable& syllable, uint8_t* info) const;
   // A change made outside any block cannot be undone and ends the history.
   void changedDocument();
   // The document tag a record call of `tag` addresses at the current version
