@@ -109,7 +109,7 @@ TEST(PlaybackRule, SaysWhatAnEntrySounds) {
   // A playback version sounds in place of the written entry, muted or not.
   EXPECT_EQ(records::playback::soundingKeys(twoNoteEntry(e::kNotPlayed | e::kHasPlaybackVersion).data(), 0, version),
             (Keys{84}));
-  EXPECT_EQ(records::playback::soundingKeys(twoNoteEntry(0).data(), 2, {}), (Keys{61, 66}));  // D major: C sharp, F sharp
+  EXPECT_EQ(records::playback::soundingKeys(twoNoteEntry(0).data(), 2, {}), (Keys{62, 67}));  // D major: from its tonic D
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ constexpr Example kExamples[] = {
     {"beams.json", &simhost::exampleBeams},
     {"harp.json", &simhost::exampleHarp},
     {"tempo-study.json", &simhost::exampleTempoStudy},
+    {"handbells.json", &simhost::exampleHandbells},
+    {"accordion.json", &simhost::exampleAccordion},
+    {"harmonics.json", &simhost::exampleHarmonics},
 };
 
 std::filesystem::path examplePath(const Example& example) {
