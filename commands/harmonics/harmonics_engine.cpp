@@ -228,8 +228,13 @@ HarmonicsResult Engine::run(const std::array<uint8_t, r::kSize>& region,
           const int32_t position = e::position.get(entry);
           if (position >= start && position <= end) examine(entry, key, clef, later);
         }
-        if (!later.empty()) host_.fx.SaveTGF(&frame);
+        const bool saved = later.empty() || host_.fx.SaveTGF(&frame);
         host_.fx.FreeTGF(&frame);
+        if (!saved) {
+          result.refusedMeasure = measure;
+          result.found = found_;
+          return result;
+        }
         for (const LaterWork& work : later) finish(work);
       }
     }

@@ -54,6 +54,7 @@ struct HarmonicsHost {
 struct HarmonicsResult {
   bool found = false;      // some chord was accepted
   bool cancelled = false;  // the user cancelled in the progress
+  int32_t refusedMeasure = 0;  // the host did not store a frame of this measure: the run stopped there
 };
 
 // Works on the region (measures, slots, shown layers) inside the caller's undo

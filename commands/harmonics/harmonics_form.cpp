@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/kernel/kernel_texts.h"
 #include "host/compat/record_access.h"
 #include "host/records/layouts.h"
 #include "platform/forms/application.h"
@@ -226,7 +227,12 @@ void runHarmonicsOnSelection(const HarmonicsRunHost& host, const HarmonicsSettin
   });
   if (massEdit != 0) host.fx.EndMassEdit(massEdit, result.cancelled ? 1 : 0);
   if (blockOpened) host.fx.EndFinaleEdit();
-  if (!result.found && !result.cancelled) host.messages.plainMessage(kNothingFound.english, kNothingFound.german);
+  if (result.refusedMeasure != 0) {
+    const host::catalogue::Bilingual& text = framework::kernel::texts::kHostRefusedChanges;
+    host.messages.plainMessage(text.english, text.german, 0, result.refusedMeasure);
+  } else if (!result.found && !result.cancelled) {
+    host.messages.plainMessage(kNothingFound.english, kNothingFound.german);
+  }
   host.fx.RedrawMusic();
 }
 

@@ -137,6 +137,24 @@ TEST(HarmonicsThroughMenu, AnExistingNoteheadStaysUnlessOverwritten) {
   }
 }
 
+TEST(HarmonicsThroughMenu, AFrameTheHostRefusesStopsTheRunWithItsMessage) {
+  simhost::Document score = simhost::exampleHarmonics();
+  // Measure 1 shrinks to 2/4: its third chord (at 3072) lies past the barline, so the host refuses the frame.
+  simhost::Bytes measure = *score.record({records::measure::kTag, 1, 0, 0});
+  records::measure::beats.set(measure.data(), 2);
+  score.setRecord({records::measure::kTag, 1, 0, 0}, measure);
+  MenuSession session(2009, std::move(score));
+  const Document before = session.document();
+  ASSERT_EQ(session.choose(kHarmonics, region(1, 1, 1, 3), false), 1);
+  session.finale.ui().perform(*harmonicsForm(session), {UserAction::click("HarmonicsGo")});
+  EXPECT_EQ(session.messagesShown(),
+            std::vector<std::string>{"Finale did not store the changes of measure 1, so the command stopped there."});
+  EXPECT_TRUE(*session.document().frame({1, 1, 1}) == *before.frame({1, 1, 1}));
+  EXPECT_TRUE(*session.document().frame({1, 2, 1}) == *before.frame({1, 2, 1})) << "the run stopped at measure 1";
+  EXPECT_EQ(session.host().openFrames(), 0u);
+  session.expectUndoRestoresAndRedoReapplies(before);
+}
+
 struct AcceptCase {
   h::WorkOn workOn;
   int32_t interval, j, h;
