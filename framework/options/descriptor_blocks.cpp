@@ -25,6 +25,7 @@ constexpr BlockEntry kDescribedBlocks[] = {
     {19, &data::kCompress},    {21, &data::kProgramOptions}, {29, &data::kAlignDynamics}, {72, &data::kExpr},
     {14, &data::kScaleStaves},   {16, &data::kCopyOpt},    {43, &data::kUpdtGrps},
     {47, &data::kHarp},        {26, &data::kProcessParts}, {28, &data::kPartOptions},
+    {60, &data::kSpecialInst}, {10, &data::kParentheses},
 };
 
 const BlockEntry* findDescribed(int variant) {

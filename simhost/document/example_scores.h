@@ -101,5 +101,26 @@ Document exampleTempoStudy();
 // divisi first violins (double stops, a three-note chord, two layers, a double
 // stop). Process extracted parts and the part distribution have work to do on it.
 Document exampleWinds();
+// Handbells: one treble staff, seven measures of 4/4. Measure 1 is left empty
+// for the bells-used chart; measure 2 holds C sharp 5, D flat 5, C5 and C6,
+// measure 3 a C4-E4 chord, a B3 with a diamond notehead (character 79) and a G4
+// with an x notehead (character 192), measure 4 the B3 diamond again and a D5
+// with an x; measures 5 to 7 are empty.
+Document exampleHandbells();
+
+// A button accordion part in normal notation, one treble staff, three measures
+// of 4/4 with the bass letters as verse 1 ("C G C F Bb"): measure 1 C4 ("C"),
+// E4, G4 ("G") and a C4-E4 chord; measure 2 under a plain line (smart shape type
+// 11, the other bellows direction) C4 ("C"), F4 ("F"), B flat 3 ("Bb") and a
+// D4-C5 chord; measure 3 a G sharp 4, which no button plays, an A4 and a half rest.
+Document exampleAccordion();
+
+// String harmonics for violin (staff 1) and harp (staff 2), three measures of
+// 4/4. Violin: measure 1 a perfect fourth G4-C5 as a quarter, A4-D5 as a half and
+// a fifth D4-A4 as a quarter; measure 2 a major sixth E4-C sharp 5 and an
+// augmented fourth F4-B4, halves; measure 3 the fourth G4-C5 as a whole note.
+// Harp: a C5 quarter marked with a small circle (articulation definition 1,
+// character "o") in measure 1.
+Document exampleHarmonics();
 
 }  // namespace simhost

@@ -33,6 +33,8 @@ constexpr DetailKind kDetailKinds[] = {
     {records::secondary_beam_break::kTag, records::secondary_beam_break::kSize, false, false},
     {records::notehead::kTag, records::notehead::kSize, false, true},
     {records::tie_alteration::kTag, records::tie_alteration::kSize, false, true},
+    {records::accidental_position::kTag, records::accidental_position::kSize, false, true},
+    {records::playback_version::kTag, records::playback_version::kSize, true, false},
 };
 
 // Calls `visit(key2)` for every record of the tag whose first key is the entry, in key order.
@@ -144,7 +146,9 @@ bool EntryDetails::unhideTuplets(int32_t entry) {
   return ok;
 }
 
-void EntryDetails::resetAccidentalPosition(int32_t, uint16_t) {}
+void EntryDetails::resetAccidentalPosition(int32_t entry, uint16_t noteId) {
+  host_.fx.DeleteEData(records::accidental_position::kTag, entry, noteId, 0);
+}
 
 // ---- smart shapes
 

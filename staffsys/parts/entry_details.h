@@ -1,6 +1,7 @@
 #pragma once
 // The records that hang on an entry by its number (expressions, articulations,
-// tuplets, beam breaks, noteheads, tie alterations) and the smart shapes whose
+// tuplets, beam breaks, noteheads, tie alterations, accidental positions,
+// playback versions) and the smart shapes whose
 // ends name entries, as the part commands change them when an entry changes its
 // number, gives its notes to another entry or goes.
 #include <cstdint>
@@ -40,9 +41,9 @@ class EntryDetails {
   void removeTieAlterations(int32_t entry);
   // Shows the hidden tuplets that start on the entry.
   bool unhideTuplets(int32_t entry);
-  // Puts the accidental of a note back where the host places it. The host keeps no
-  // record of moved accidentals yet, so there is nothing to reset; the step is here
-  // so that the option reaches it once there is.
+  // Puts the accidental of a note back where the host places it: deletes the
+  // note's accidental position record ('edAC'). The caller clears the flags that
+  // announce it.
   void resetAccidentalPosition(int32_t entry, uint16_t noteId);
 
  private:

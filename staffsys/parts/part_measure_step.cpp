@@ -299,8 +299,14 @@ void PartMeasureStep::cleanUp(int layer, int index) {
   }
   if (more_.unfreezeSlurs && !shapes_.unfreezeSlurs(number)) refused_ = true;
   if (more_.unhideTuplets && (flagsOf(e) & ex::kTupletStart) && !details_.unhideTuplets(number)) refused_ = true;
-  if (more_.resetAccidentalPositions)
-    for (int i = 0; i < count; ++i) details_.resetAccidentalPosition(number, en::noteId.get(noteAt(e, i)));
+  if (more_.resetAccidentalPositions) {
+    for (int i = 0; i < count; ++i) {
+      uint8_t* note = noteAt(e, i);
+      details_.resetAccidentalPosition(number, en::noteId.get(note));
+      en::flags.set(note, en::flags.get(note) & ~en::kHasAccidentalPosition);
+    }
+    setFlags(e, 0, ex::kHasAccidentalPositions);
+  }
   changed_[size_t(layer)] = true;
 }
 

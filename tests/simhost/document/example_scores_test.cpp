@@ -35,6 +35,9 @@ constexpr Example kExamples[] = {
     {"harp.json", &simhost::exampleHarp},
     {"tempo-study.json", &simhost::exampleTempoStudy},
     {"winds.json", &simhost::exampleWinds},
+    {"handbells.json", &simhost::exampleHandbells},
+    {"accordion.json", &simhost::exampleAccordion},
+    {"harmonics.json", &simhost::exampleHarmonics},
 };
 
 std::filesystem::path examplePath(const Example& example) {
