@@ -288,7 +288,9 @@ bool TTextExpressions::writeDefinition(int32_t n, bool withRenumbering) {
     if (definition.textChanged || definition.keepFormattedText) {
       const std::string content =
           (definition.textChanged || !definition.keepFormattedText)
-              ? textInsertPrefix(fontNameOf(definition), definition.size(), definition.styleWord) + definition.text
+              // The size byte as it is stored (0..255): a size above 127 is no negative size.
+              ? textInsertPrefix(fontNameOf(definition), uint8_t(definition.size()), definition.styleWord) +
+                    definition.text
               : definition.formattedText;
       if (const int32_t block = io_.writeBlockText(definition.textBlockNumber(), content)) {
         definition.setTextBlockNumber(int16_t(block));

@@ -281,6 +281,15 @@ TEST_F(BrowserSession, TheHelpOpensOnTheFirstRunOnly) {
   EXPECT_EQ(shown("TextExprForm"), 2);
 }
 
+TEST_F(BrowserSession, ASizeAbove127IsWrittenAsTheSizeByteHoldsIt) {
+  ASSERT_TRUE(finale.start());
+  finale.ui().answer("TextExprForm", {UserAction::check("xTwoDim", false), UserAction::cell("Grid", 3, 1),
+                                      UserAction::typeCell("Grid", "300"), UserAction::key("Grid", vk::enter),
+                                      UserAction::click("OkBtn")});
+  choose();
+  EXPECT_EQ(document.shownText(1), "^font(Times New Roman)^size(255)^nfx(0)Presto");
+}
+
 TEST_F(BrowserSession, AnEmptyMetatoolSettingAssignsNoKey) {
   ASSERT_TRUE(finale.start());
   finale.settings().writeText("Software\\OSTRALIN", "ExplorerMetatool", "");
