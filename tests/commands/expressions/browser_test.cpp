@@ -186,6 +186,27 @@ TEST_F(BrowserForm, CellsAreDrawnInTheirFontsWithTheMetatoolKey) {
   EXPECT_NE(std::find(headers.begin(), headers.end(), "Schriftart"), headers.end());
 }
 
+TEST_F(BrowserForm, ASecondClickOnAFontCellOpensTheFontListForTheSelectedRows) {
+  TTextExprForm& browser = open();
+  oneDimensional();
+  const int font = col(column::kFont);
+  act({UserAction::cell("Grid", font, 1)});
+  EXPECT_FALSE(browser.FontBox.visible()) << "the first click selects";
+  // A press on the current cell opens the list; the drag from it selects three rows.
+  act({UserAction::drag("Grid", font, 1, font, 3)});
+  ASSERT_TRUE(browser.FontBox.visible());
+  EXPECT_EQ(browser.Grid.selection(), (forms::GridRect{font, 1, font, 3}));
+  EXPECT_EQ(browser.FontBox.items(), (std::vector<std::string>{"Maestro", "Times New Roman", "Arial"}));
+  act({UserAction::select("FontBox", 2)});
+  EXPECT_FALSE(browser.FontBox.visible());
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(definition(n).fontNumber(), textexpr_test::kArial) << n;
+  EXPECT_EQ(definition(4).fontNumber(), textexpr_test::kTimes);
+  // A name of one character is no font name: the font stays.
+  act({UserAction::cell("Grid", font, 5), UserAction::cell("Grid", font, 5), UserAction::type("FontBox", "X"),
+       UserAction::key("FontBox", vk::enter)});
+  EXPECT_EQ(definition(5).fontNumber(), textexpr_test::kTimes);
+}
+
 TEST_F(BrowserForm, NewAndDuplicate) {
   TTextExprForm& browser = open();
   act({UserAction::cell("Grid", 1, 2), UserAction::click("DuplicateBtn")});
