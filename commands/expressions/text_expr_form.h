@@ -55,6 +55,14 @@ class TTextExprForm : public framework::NVForm {
  public:
   static constexpr const char* kName = "TextExprForm";
   static constexpr int kDefaultZoom = 10;
+  static constexpr int kMaxZoom = 20;
+  // The grid's font in the one-dimensional view: "MS Sans Serif", 10 points.
+  static constexpr const char* kGridFontName = "MS Sans Serif";
+  static constexpr int kGridFontHeight = 13;
+  // The fixed row and column of the two-dimensional view stay this small.
+  static constexpr int kTwoDimFixedSize = 6;
+  static constexpr int kScrollBarHeight = 16;
+  static constexpr int kMetatoolPoints = 6;
 
   // The sorter gives the display sorting its options; the browser puts it into
   // display-options mode with deleting forbidden.
