@@ -1,6 +1,7 @@
 #include "apps/noctavo/answers_file.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "simhost/encoding/text_encoding.h"
 #include "simhost/system/json_text.h"
@@ -35,9 +36,10 @@ int numberOf(const json& value, const std::string& where) {
 }
 
 // One action: exactly one of the keys "click", "type", "check", "select",
-// "selectTab", "setState", "checkItem", "leave", "upDown", "scroll" naming a
-// control, "close" with a modal result, "wait" with milliseconds or "resize"
-// with a window size.
+// "selectTab", "setState", "checkItem", "leave", "upDown", "scroll", "key"
+// naming a control, "cell", "dblClickCell", "drag", "wheel", "typeCell" naming a
+// grid, "close" with a modal result, "wait" with milliseconds or "resize" with a
+// window size.
 UserAction actionOf(const json& entry, const std::string& where) {
   if (!entry.is_object()) refuse(where, "an action is an object such as {\"click\": \"OKBtn\"}");
   const auto valueOf = [&](const char* key) -> const json& {
@@ -46,12 +48,46 @@ UserAction actionOf(const json& entry, const std::string& where) {
   };
   int kinds = 0;
   for (const char* key : {"click", "type", "check", "select", "selectTab", "setState", "close", "checkItem", "leave",
-                          "upDown", "scroll", "wait", "resize"})
+                          "upDown", "scroll", "wait", "resize", "cell", "dblClickCell", "drag", "key", "wheel",
+                          "typeCell"})
     kinds += entry.contains(key) ? 1 : 0;
   if (kinds != 1)
     refuse(where,
            "an action has exactly one of click, type, check, select, selectTab, setState, close, checkItem, leave, "
-           "upDown, scroll, wait, resize");
+           "upDown, scroll, wait, resize, cell, dblClickCell, drag, key, wheel, typeCell");
+  const auto flag = [&](const char* key) {
+    if (!entry.contains(key)) return false;
+    if (!entry.at(key).is_boolean()) refuse(where, std::string("\"") + key + "\" is true or false");
+    return entry.at(key).get<bool>();
+  };
+  // A cell as [column, row].
+  const auto cellOf = [&](const char* key) {
+    const json& cell = valueOf(key);
+    if (!cell.is_array() || cell.size() != 2) refuse(where, std::string("\"") + key + "\" is a cell [column, row]");
+    return std::pair<int, int>{numberOf(cell[0], where), numberOf(cell[1], where)};
+  };
+  if (entry.contains("cell") || entry.contains("dblClickCell")) {
+    const bool twice = entry.contains("dblClickCell");
+    const std::string grid = textOf(entry[twice ? "dblClickCell" : "cell"], where);
+    const int col = numberOf(valueOf("col"), where), row = numberOf(valueOf("row"), where);
+    return twice ? UserAction::dblClickCell(grid, col, row) : UserAction::cell(grid, col, row, flag("shift"));
+  }
+  if (entry.contains("drag")) {
+    const auto [fromCol, fromRow] = cellOf("from");
+    const auto [toCol, toRow] = cellOf("to");
+    return UserAction::drag(textOf(entry["drag"], where), fromCol, fromRow, toCol, toRow);
+  }
+  if (entry.contains("key")) {
+    const std::string name = textOf(valueOf("name"), where);
+    const int code = simhost::keyCodeNamed(name);
+    if (code < 0)
+      refuse(where, "unknown key \"" + name +
+                        "\" (Enter, Esc, Space, F2, Up, Down, Left, Right, PageUp, PageDown, Home, End, Delete, Tab, "
+                        "Backspace)");
+    return UserAction::key(textOf(entry["key"], where), code, flag("shift"), flag("ctrl"));
+  }
+  if (entry.contains("wheel")) return UserAction::wheel(textOf(entry["wheel"], where), numberOf(valueOf("notches"), where));
+  if (entry.contains("typeCell")) return UserAction::typeCell(textOf(entry["typeCell"], where), textOf(valueOf("text"), where));
   if (entry.contains("checkItem")) {
     const json& checked = valueOf("checked");
     if (!checked.is_boolean()) refuse(where, "\"checked\" is true or false");

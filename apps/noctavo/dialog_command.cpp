@@ -8,6 +8,8 @@
 #include "apps/noctavo/cli.h"
 #include "commands/beams/sbb_form.h"
 #include "commands/expressions/expressions_registration.h"
+#include "commands/expressions/text_expr_form.h"
+#include "commands/expressions/text_expr_info.h"
 #include "commands/expressions/text_expr_sorter.h"
 #include "framework/about_box.h"
 #include "host/plugin/keyboard_features.h"
@@ -76,6 +78,61 @@ int writeSorterDialog(const Invocation& invocation, int language, const std::str
   if (!writeHtml(sorter, htmlFile, invocation, err)) return kExitFailed;
   out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(sorter.caption()) << "\", "
       << sorter.width() << " x " << sorter.height() << " pixels\n";
+  return kExitOk;
+}
+
+bool documentOf(const Invocation& invocation, std::optional<simhost::Document>& document, std::ostream& err);
+
+// The catalogue's view of the program around it while a dialog is only drawn:
+// nothing is asked, messages go nowhere.
+class DrawingSession : public textexpr::CatalogueSession {
+ public:
+  explicit DrawingSession(int32_t year) : year_(year) {}
+  int32_t versionYear() const override { return year_; }
+  std::string documentName() const override { return "document"; }
+  void showMessage(const std::string&, const std::string&) override {}
+  bool askYesNo(const std::string&, const std::string&) override { return false; }
+
+ private:
+  int32_t year_;
+};
+
+// Menu command 5, the text expression browser, as it opens on a document (or an
+// empty one), with its help window.
+int writeBrowser(const Invocation& invocation, int language, const std::string& htmlFile, std::ostream& out,
+                 std::ostream& err) {
+  std::optional<simhost::Document> document;
+  if (!documentOf(invocation, document, err)) return kExitBadInput;
+  simhost::SimHost sim(document ? std::move(*document) : simhost::Document{});
+  sim.activate();
+  simhost::HostModuleLoader loader;
+  host::FinaleHost fx(loader);
+  host::compat::RecordAccess records(fx);
+  DrawingSession session(sim.versionYear());
+  textexpr::TTextExpressions catalogue(fx, records, session);
+  catalogue.setMusicFonts("");
+  simhost::HeadlessForms backend;
+  forms::Application app(backend);
+  framework::FormContext context(app);
+  context.language = language;
+  commands::expressions::TTextExprSorter sorter(context, &catalogue, {});
+  commands::expressions::TTextExprForm browser(context, catalogue, sorter, {});
+  if (browser.onShow) browser.onShow();
+  commands::expressions::TTextExprInfo help(context);
+  bool written = false;
+  try {
+    simhost::replaceFile(htmlFile, simhost::formsToHtml({&browser, &help}));
+    written = true;
+  } catch (const simhost::FileWriteError& failure) {
+    invocation.say(err, "cannot write " + htmlFile + ": " + failure.what());
+  }
+  sim.deactivate();
+  if (!written) return kExitFailed;
+  out << "Wrote " << printable(htmlFile) << ": \"" << simhost::windows1252ToUtf8(browser.caption()) << "\", "
+      << browser.width() << " x " << browser.height() << " pixels, "
+      << counted(browser.shown().size(), "definition", "definitions") << " in " << browser.Grid.colCount()
+      << " x " << browser.Grid.rowCount() << " cells; help window \""
+      << simhost::windows1252ToUtf8(help.caption()) << "\"\n";
   return kExitOk;
 }
 
@@ -211,6 +268,16 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
   const std::string htmlFile = *invocation.value("--html");
 
   const int32_t code = *parsed;
+  if (code == commands::expressions::kBrowserFormCode) {
+    if (invocation.value("--system")) return invocation.badUsage(err, "--system belongs to the staff list manager (code 3)");
+    try {
+      simhost::checkWritable(htmlFile);
+    } catch (const simhost::FileWriteError& failure) {
+      invocation.say(err, "cannot write " + htmlFile + ": " + failure.what());
+      return kExitBadInput;
+    }
+    return writeBrowser(invocation, language, htmlFile, out, err);
+  }
   if (code == staffsys::kStaffListManagerCode) {
     try {
       simhost::checkWritable(htmlFile);
@@ -237,7 +304,7 @@ int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err
   const int variant = host::catalogue::variantOf(code);
   const int family = host::catalogue::familyOf(code);
   if (!host::catalogue::isKernelCode(code) || host::catalogue::identifierOf(variant).empty()) {
-    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 2, 3, 4, 6 or 7)");
+    invocation.say(err, std::to_string(code) + " is not the code of a command with options (codes 100 to 289, 2, 3, 4, 5, 6 or 7)");
     return kExitBadInput;
   }
   const std::string named =

@@ -10,7 +10,8 @@ namespace {
 constexpr OptionSpec kDialogOptions[] = {
     {"--html", "FILE", "write the page to FILE (replaced in one step; the old page stays if writing fails)", true},
     {"--lang", "en|de", "the dialog's language (English by default)"},
-    {"--doc", "DOC", "fill the dialog's lists from a document (the staff list manager: as it opens on it)"},
+    {"--doc", "DOC",
+     "fill the dialog's lists from a document (the staff list manager and the browser, code 5: as they open on it)"},
     {"--system", "N", "the staff list manager opens system N of --doc (0: the global list)"},
 };
 

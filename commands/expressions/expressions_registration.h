@@ -14,6 +14,7 @@ namespace commands::expressions {
 inline constexpr int kTextExprSorterVariant = 9;  // code 109
 inline constexpr int kExprVariant = 72;            // code 172
 inline constexpr int32_t kSorterFormCode = 4;
+inline constexpr int32_t kBrowserFormCode = 5;
 
 void registerExpressionCommands(framework::kernel::CommandBodies& bodies, textexpr::TTextExpressions& catalogue);
 

@@ -215,6 +215,7 @@ int32_t Plugin::runCommand(int32_t hostValue, int32_t code, const void* selectio
   state_.shift = env_.keyboard.isKeyDown(platform::vk::shift);
   const std::optional<std::string> infoLevel = env_.settings.readText(options::registry::kSettingsKey,
                                                                       options::registry::kInfoLevel);
+  state_.infoLevelMissing = !infoLevel;
   if (!infoLevel || !(*infoLevel > kInfoLevelUnused)) options::registry::markPluginUsed(env_.settings);
   updateTitleSnapshot();
   noteRegions(selection, document);

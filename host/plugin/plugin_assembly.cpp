@@ -1,5 +1,7 @@
 #include "host/plugin/plugin_assembly.h"
 
+#include <cctype>
+#include <optional>
 #include <stdexcept>
 
 #include "framework/about_box.h"
@@ -10,6 +12,8 @@
 #include "commands/pitches/parentheses.h"
 #include "framework/kernel/tmisc_kernel.h"
 #include "commands/expressions/expressions_registration.h"
+#include "commands/expressions/text_expr_form.h"
+#include "framework/options/registry_values.h"
 #include "host/catalogue/command_code.h"
 #include "host/plugin/command_families.h"
 #include "framework/options/option_reader.h"
@@ -40,6 +44,16 @@ KeyboardHookAccess keyboardAccess(Plugin& plugin) {
   access.installed = [features] { return features->hooksInstalled(); };
   access.showNotInstalled = [features] { features->showHookMessage(); };
   return access;
+}
+
+// The key the browser's Ok gives the selected text expression: "ExplorerMetatool"
+// (upper-cased), "1" when the setting is missing, none when it is empty.
+std::optional<char> explorerMetatoolKey(platform::SettingsStore& settings) {
+  namespace reg = options::registry;
+  const std::optional<std::string> value = settings.readText(reg::kSettingsKey, reg::kExplorerMetatool);
+  if (!value) return '1';
+  if (value->empty()) return std::nullopt;
+  return char(std::toupper(static_cast<unsigned char>((*value)[0])));
 }
 
 }  // namespace
@@ -111,6 +125,14 @@ void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry
   registry.registerForm(commands::expressions::kSorterFormCode, [this](const host::catalogue::CommandRequest&) {
     if (!plugin_ || !textExpressions_) throw std::logic_error("a form runs before the plug-in was attached");
     return commands::expressions::runTextExprSorterForm(context_, *textExpressions_, plugin_->finaleHost());
+  });
+  registry.registerForm(commands::expressions::kBrowserFormCode, [this](const host::catalogue::CommandRequest&) {
+    if (!plugin_ || !textExpressions_) throw std::logic_error("a form runs before the plug-in was attached");
+    commands::expressions::BrowserSettings settings;
+    settings.messages = &messages_;
+    settings.firstRun = plugin_->state().infoLevelMissing;
+    settings.metatoolKey = explorerMetatoolKey(settings_);
+    return commands::expressions::runTextExprBrowser(context_, *textExpressions_, settings, plugin_->finaleHost());
   });
   registry.registerForm(staffsys::kStaffListManagerCode, [this](const host::catalogue::CommandRequest&) {
     if (!plugin_ || !kernel_) throw std::logic_error("a form runs before the plug-in was attached");

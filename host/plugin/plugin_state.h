@@ -68,6 +68,8 @@ struct PluginState {
   options::OptionValues hotkeyValues{};
   options::SubOptionValues hotkeySubValues{};
   bool shift = false;
+  // This invocation found no "InfoLevel" setting (before it wrote one): a first run.
+  bool infoLevelMissing = false;
   // The part distribution waits for its continuation key; the timer then invokes the plug-in.
   bool continuationPending = false;
   RegionRecord selectionRegion{};

@@ -292,33 +292,6 @@ Bevel::Bevel(Form& owner, std::string name) : Control(owner, std::move(name), "T
 
 Image::Image(Form& owner, std::string name) : Control(owner, std::move(name), "TImage") {}
 
-// --- DrawGrid
-
-DrawGrid::DrawGrid(Form& owner, std::string name) : DrawGrid(owner, std::move(name), "TDrawGrid") {}
-
-DrawGrid::DrawGrid(Form& owner, std::string name, std::string className)
-    : Control(owner, std::move(name), std::move(className)) {}
-
-void DrawGrid::setCounts(int colCount, int rowCount) {
-  colCount_ = std::max(0, colCount);
-  rowCount_ = std::max(0, rowCount);
-  col_ = std::clamp(col_, 0, std::max(0, colCount_ - 1));
-  row_ = std::clamp(row_, 0, std::max(0, rowCount_ - 1));
-  leftCol_ = std::clamp(leftCol_, 0, std::max(0, colCount_ - 1));
-  topRow_ = std::clamp(topRow_, 0, std::max(0, rowCount_ - 1));
-}
-
-void DrawGrid::setTopLeft(int leftCol, int topRow) {
-  leftCol_ = std::clamp(leftCol, 0, std::max(0, colCount_ - 1));
-  topRow_ = std::clamp(topRow, 0, std::max(0, rowCount_ - 1));
-}
-
-void DrawGrid::setCurrent(int col, int row) {
-  if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) return;
-  col_ = col;
-  row_ = row;
-}
-
 // --- Timer
 
 Timer::Timer(Form& owner, std::string name) : Component(owner, std::move(name), "TTimer") {}

@@ -296,32 +296,6 @@ class Image : public Control {
   std::string picture_;
 };
 
-// A grid of cells drawn by its owner; the form state keeps its size, scroll
-// position and current cell.
-class DrawGrid : public Control {
- public:
-  DrawGrid(Form& owner, std::string name);
-  int colCount() const { return colCount_; }
-  int rowCount() const { return rowCount_; }
-  // Changing the counts keeps the current cell and top-left cell inside them.
-  void setCounts(int colCount, int rowCount);
-  int topRow() const { return topRow_; }
-  int leftCol() const { return leftCol_; }
-  void setTopLeft(int leftCol, int topRow);
-  int row() const { return row_; }
-  int col() const { return col_; }
-  // Ignored when the cell lies outside the grid.
-  void setCurrent(int col, int row);
-
- protected:
-  DrawGrid(Form& owner, std::string name, std::string className);
-
- private:
-  int colCount_ = 5, rowCount_ = 5;
-  int topRow_ = 0, leftCol_ = 0;
-  int row_ = 0, col_ = 0;
-};
-
 // Calls OnTimer every `interval` milliseconds while enabled, through the
 // application's clock (never without one).
 class Timer : public Component {
@@ -345,3 +319,6 @@ class Timer : public Component {
 };
 
 }  // namespace forms
+
+// The draw grid lives in its own header; users of the standard controls get it too.
+#include "platform/forms/draw_grid.h"

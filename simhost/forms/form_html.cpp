@@ -1,11 +1,13 @@
 #include "simhost/forms/form_html.h"
 
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/frame_controls.h"
 #include "platform/forms/form.h"
+#include "simhost/forms/recording_canvas.h"
 #include "simhost/encoding/text_encoding.h"
 
 namespace simhost {
@@ -88,6 +90,51 @@ std::string valueHtml(const forms::Control& control) {
   return {};
 }
 
+std::string cssColor(forms::Color color) {
+  switch (color) {
+    case forms::clHighlight: return "#0a246a";
+    case forms::clHighlightText: return "#fff";
+    case forms::clWindow: return "#fff";
+    case forms::clWindowText: return "#000";
+    case forms::clBtnFace: return "#d4d0c8";
+    case forms::clInfoBk: return "#ffffe1";
+    default: break;
+  }
+  if (color & 0x80000000u) return "#d4d0c8";
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", unsigned(color & 0xFF), unsigned((color >> 8) & 0xFF),
+                unsigned((color >> 16) & 0xFF));
+  return text;
+}
+
+// The cells a grid draws, as the recording canvas saw them.
+void drawGridCells(std::ostream& out, const forms::DrawGrid& grid) {
+  RecordingCanvas canvas;
+  const_cast<forms::DrawGrid&>(grid).paint(canvas);
+  constexpr int kBorder = 2;
+  for (const CanvasCall& call : canvas.calls()) {
+    const forms::Rect& r = call.rect;
+    if (call.kind == CanvasCall::Kind::Fill) {
+      out << "<div class=\"cell\" style=\"left:" << r.left + kBorder << "px;top:" << r.top + kBorder
+          << "px;width:" << r.width() << "px;height:" << r.height() << "px;background:" << cssColor(call.color)
+          << "\"></div>";
+      continue;
+    }
+    std::string decoration;
+    if (call.font.underline) decoration += " underline";
+    if (call.font.strikeout) decoration += " line-through";
+    out << "<div class=\"cell\" style=\"left:" << r.left + kBorder << "px;top:" << r.top + kBorder
+        << "px;width:" << r.width() << "px;height:" << r.height() << "px\"><span style=\"position:absolute;left:"
+        << call.x - r.left << "px;top:" << call.y - r.top << "px;font-family:'" << escaped(call.font.name)
+        << "',serif;font-size:" << call.font.height << "px;line-height:" << call.font.height << "px;color:"
+        << cssColor(call.color) << (call.font.bold ? ";font-weight:bold" : "")
+        << (call.font.italic ? ";font-style:italic" : "")
+        << (decoration.empty() ? "" : ";text-decoration:" + decoration) << "\">" << html(call.text)
+        << "</span></div>";
+  }
+  out << "\n";
+}
+
 void drawControl(std::ostream& out, const forms::Control& control) {
   const Point p = absolute(control);
   out << "<div class=\"c " << escaped(control.className()) << (control.usable() ? "" : " disabled")
@@ -129,6 +176,12 @@ void drawControl(std::ostream& out, const forms::Control& control) {
     out << "<div style=\"text-align:" << align << "\">" << captionHtml(control.caption()) << "</div>";
   } else if (dynamic_cast<const forms::Edit*>(&control)) {
     out << html(control.text());
+  } else if (auto* grid = dynamic_cast<const forms::DrawGrid*>(&control)) {
+    drawGridCells(out, *grid);
+  } else if (auto* memo = dynamic_cast<const forms::Memo*>(&control)) {
+    out << "<div style=\"white-space:pre-wrap\">";
+    for (const std::string& line : memo->lines()) out << html(line) << "\n";
+    out << "</div>";
   } else if (!dynamic_cast<const forms::TabSheet*>(&control) && !dynamic_cast<const forms::Bevel*>(&control)) {
     out << captionHtml(control.caption());
   }
@@ -199,6 +252,9 @@ body{font-family:sans-serif;font-size:13px;background:#f4f4f4}
 .TRadioGroup,.TLMDRadioGroup{border:1px solid #999;padding:8px 4px 2px 4px}
 .legend{position:absolute;top:-2px;left:6px;background:#d4d0c8}
 .items{display:grid}
+.TDrawGrid,.MyDrawGrid{background:#fff;border:2px inset #999}
+.cell{position:absolute;overflow:hidden;white-space:nowrap}
+.TMemo{background:#ffffe1;border:1px solid #7a7a7a;white-space:normal}
 .TBevel{border-top:1px solid #888;border-bottom:1px solid #fff}
 .hint{color:#444;font-style:italic;margin-top:-16px}
 table{border-collapse:collapse;background:#fff}
@@ -207,12 +263,11 @@ td,th{border:1px solid #ccc;padding:1px 4px;font-size:12px}
 
 }  // namespace
 
-std::string formToHtml(forms::Form& form) {
-  std::ostringstream out;
-  out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << html(form.caption()) << " ("
-      << escaped(form.name()) << ")</title>\n"
-      << kStyle << "</head><body>\n<h1>" << html(form.caption()) << " <small>" << escaped(form.name()) << ", "
-      << form.width() << " &times; " << form.height() << " pixels</small></h1>\n";
+namespace {
+
+void writeFormBody(std::ostream& out, forms::Form& form) {
+  out << "<h1>" << html(form.caption()) << " <small>" << escaped(form.name()) << ", " << form.width() << " &times; "
+      << form.height() << " pixels</small></h1>\n";
   forms::PageControl* pages = firstPageControl(form);
   if (!pages || pages->pageCount() == 0) {
     drawForm(out, form, "Form");
@@ -226,6 +281,19 @@ std::string formToHtml(forms::Form& form) {
     pages->setActivePageIndex(active);
   }
   listComponents(out, form);
+}
+
+}  // namespace
+
+std::string formToHtml(forms::Form& form) { return formsToHtml({&form}); }
+
+std::string formsToHtml(const std::vector<forms::Form*>& forms) {
+  std::ostringstream out;
+  const forms::Form& first = *forms.at(0);
+  out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << html(first.caption()) << " ("
+      << escaped(first.name()) << ")</title>\n"
+      << kStyle << "</head><body>\n";
+  for (forms::Form* form : forms) writeFormBody(out, *form);
   out << "</body></html>\n";
   return out.str();
 }

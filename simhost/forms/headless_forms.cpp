@@ -1,12 +1,15 @@
 #include "simhost/forms/headless_forms.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/frame_controls.h"
+#include "platform/keyboard.h"
+#include "simhost/forms/recording_canvas.h"
 
 namespace simhost {
 namespace {
@@ -41,7 +44,8 @@ std::vector<std::string> actionableControls(const forms::Form& form) {
                             dynamic_cast<const forms::RadioGroup*>(component) ||
                             dynamic_cast<const forms::ListBox*>(component) ||
                             dynamic_cast<const forms::PageControl*>(component) ||
-                            dynamic_cast<const forms::UpDown*>(component);
+                            dynamic_cast<const forms::UpDown*>(component) ||
+                            dynamic_cast<const forms::DrawGrid*>(component);
     if (actionable && !component->name().empty()) names.push_back(component->name());
   }
   return names;
@@ -68,8 +72,13 @@ void HeadlessForms::answer(std::string match, std::vector<UserAction> actions) {
 }
 
 forms::TextSize HeadlessForms::textExtent(const forms::Font& font, std::string_view text) {
-  const int advance = (font.height * 6 + 6) / 13 + (font.bold ? 1 : 0);
-  return {static_cast<int>(text.size()) * (advance < 1 ? 1 : advance), font.height};
+  return headlessTextExtent(font, text);
+}
+
+std::vector<CanvasCall> HeadlessForms::drawing(forms::DrawGrid& grid) {
+  RecordingCanvas canvas;
+  grid.paint(canvas);
+  return canvas.calls();
 }
 
 bool HeadlessForms::matches(const forms::Form& form, const std::string& match) {
@@ -186,11 +195,78 @@ void HeadlessForms::act(forms::Form& form, const UserAction& action) {
       list->setTopIndex(action.value);
       return;
     }
+    case Kind::Cell:
+    case Kind::DblClickCell:
+    case Kind::Drag:
+    case Kind::Wheel:
+    case Kind::TypeCell:
+      actOnGrid(form, control, action);
+      return;
+    case Kind::Key:
+      if (auto* grid = dynamic_cast<forms::DrawGrid*>(&control)) {
+        grid->pressKey(action.value, action.value3 != 0, action.value4 != 0);
+      } else if (control.onKeyDown) {
+        int key = action.value;
+        control.onKeyDown(control, key, action.value3 != 0, action.value4 != 0, false);
+      }
+      return;
     case Kind::Close:
     case Kind::Wait:
     case Kind::Resize:
       return;
   }
+}
+
+void HeadlessForms::actOnGrid(forms::Form& form, forms::Control& control, const UserAction& action) {
+  using Kind = UserAction::Kind;
+  auto* grid = dynamic_cast<forms::DrawGrid*>(&control);
+  if (!grid) refuse(form, action, "it is not a grid");
+  const auto inGrid = [&](int col, int row) {
+    if (col < 0 || col >= grid->colCount() || row < 0 || row >= grid->rowCount())
+      refuse(form, action, "no cell at column " + std::to_string(col) + ", row " + std::to_string(row) + " (the grid has " +
+                               std::to_string(grid->colCount()) + " columns and " + std::to_string(grid->rowCount()) +
+                               " rows)");
+  };
+  switch (action.kind) {
+    case Kind::Cell:
+      inGrid(action.value, action.value2);
+      grid->clickCell(action.value, action.value2, action.value3 != 0);
+      return;
+    case Kind::DblClickCell:
+      inGrid(action.value, action.value2);
+      grid->dblClickCell(action.value, action.value2);
+      return;
+    case Kind::Drag:
+      inGrid(action.value, action.value2);
+      inGrid(action.value3, action.value4);
+      grid->dragCells(action.value, action.value2, action.value3, action.value4);
+      return;
+    case Kind::Wheel:
+      grid->wheel(action.value);
+      return;
+    case Kind::TypeCell:
+      for (char c : action.text) grid->typeChar(c);
+      return;
+    default:
+      return;
+  }
+}
+
+int keyCodeNamed(std::string_view name) {
+  namespace vk = platform::vk;
+  static constexpr struct {
+    const char* name;
+    int code;
+  } kKeys[] = {{"enter", vk::enter},   {"esc", vk::escape},     {"escape", vk::escape}, {"space", vk::space},
+               {"f2", forms::grid_key::kF2},         {"up", vk::up},          {"down", vk::down},     {"left", vk::left},
+               {"right", vk::right},   {"pageup", forms::grid_key::kPageUp},  {"pagedown", forms::grid_key::kPageDown},
+               {"home", vk::home},     {"end", vk::end},        {"delete", vk::del},    {"tab", vk::tab},
+               {"backspace", vk::backspace}};
+  std::string lower;
+  for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& key : kKeys)
+    if (lower == key.name) return key.code;
+  return -1;
 }
 
 size_t HeadlessForms::apply(forms::Form& form, const std::vector<UserAction>& actions, size_t from) {

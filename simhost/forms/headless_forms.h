@@ -18,24 +18,35 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/forms/backend.h"
+#include "simhost/forms/recording_canvas.h"
 
 namespace forms {
 class Control;
+class DrawGrid;
 }
 
 namespace simhost {
 
 struct UserAction {
-  enum class Kind { Click, Type, Check, SetState, Select, SelectTab, Close, CheckItem, Leave, UpDown, Scroll, Wait, Resize };
+  enum class Kind {
+    Click, Type, Check, SetState, Select, SelectTab, Close, CheckItem, Leave, UpDown, Scroll, Wait, Resize,
+    Cell, DblClickCell, Drag, Key, Wheel, TypeCell
+  };
   Kind kind = Kind::Click;
   std::string control;  // the control's name (empty for Close)
   std::string text;     // Type
   int value = 0;        // Check: 0/1; SetState: 0 unchecked, 1 checked, 2 grayed; Select/SelectTab: index; Close: result
                         // CheckItem: line; UpDown: steps (negative: down); Scroll: top line; Wait: ms; Resize: width
   int value2 = 0;       // CheckItem: 0/1; Resize: height
+  // Grids: Cell/DblClickCell: value col, value2 row, value3 1 with Shift; Drag: value, value2 from
+  // and value3, value4 to; Key: value the key code, value3 1 with Shift, value4 1 with Ctrl;
+  // Wheel: value notches (positive: away from the user); TypeCell: text typed key by key.
+  int value3 = 0;
+  int value4 = 0;
 
   static UserAction click(std::string control) { return {Kind::Click, std::move(control), {}, 0}; }
   static UserAction type(std::string control, std::string text) { return {Kind::Type, std::move(control), std::move(text), 0}; }
@@ -58,6 +69,26 @@ struct UserAction {
   static UserAction wait(int ms) { return {Kind::Wait, {}, {}, ms}; }
   // Drags the dialog's frame to that size.
   static UserAction resize(int width, int height) { return {Kind::Resize, {}, {}, width, height}; }
+  // A click on a grid's cell (with Shift held when `shift`).
+  static UserAction cell(std::string grid, int col, int row, bool shift = false) {
+    return {Kind::Cell, std::move(grid), {}, col, row, shift ? 1 : 0, 0};
+  }
+  static UserAction dblClickCell(std::string grid, int col, int row) {
+    return {Kind::DblClickCell, std::move(grid), {}, col, row, 0, 0};
+  }
+  // The mouse pressed on one cell, dragged to another and released there.
+  static UserAction drag(std::string grid, int fromCol, int fromRow, int toCol, int toRow) {
+    return {Kind::Drag, std::move(grid), {}, fromCol, fromRow, toCol, toRow};
+  }
+  // A key pressed on a control (virtual key code, see keyCodeNamed).
+  static UserAction key(std::string control, int keyCode, bool shift = false, bool ctrl = false) {
+    return {Kind::Key, std::move(control), {}, keyCode, 0, shift ? 1 : 0, ctrl ? 1 : 0};
+  }
+  static UserAction wheel(std::string grid, int notches) { return {Kind::Wheel, std::move(grid), {}, notches, 0, 0, 0}; }
+  // Characters typed into a grid, one after the other (the first opens its cell editor).
+  static UserAction typeCell(std::string grid, std::string text) {
+    return {Kind::TypeCell, std::move(grid), std::move(text), 0, 0, 0, 0};
+  }
 };
 
 // One modal showing as the user saw it.
@@ -84,6 +115,11 @@ struct ScriptFault {
   std::string problem;                // the error's text
   std::vector<std::string> controls;  // names of the controls an action can name
 };
+
+// The virtual key code of a key name a script uses: "Enter", "Esc", "Space", "F2",
+// "Up", "Down", "Left", "Right", "PageUp", "PageDown", "Home", "End", "Delete",
+// "Tab", "Backspace" (any case); -1 for an unknown name.
+int keyCodeNamed(std::string_view name);
 
 class HeadlessForms : public forms::Backend {
  public:
@@ -123,6 +159,9 @@ class HeadlessForms : public forms::Backend {
   void clearTranslucent(forms::Form& form) override;
   void drawCaptionInactive(forms::Form& form) override;
 
+  // What the grid draws now, call by call.
+  std::vector<CanvasCall> drawing(forms::DrawGrid& grid);
+
  private:
   struct Script {
     std::string match;
@@ -131,6 +170,7 @@ class HeadlessForms : public forms::Backend {
   // Applies actions until the form has a modal result; returns how many were used.
   size_t apply(forms::Form& form, const std::vector<UserAction>& actions, size_t from);
   void act(forms::Form& form, const UserAction& action);
+  void actOnGrid(forms::Form& form, forms::Control& control, const UserAction& action);
   static bool matches(const forms::Form& form, const std::string& match);
   static void closeByDefault(forms::Form& form);
 

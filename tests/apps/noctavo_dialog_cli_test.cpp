@@ -142,7 +142,8 @@ TEST(NoctavoDialogCli, BadUsageAndCommandsWithoutADialogExitWithStatus2) {
       {{"dialog", "129", "--lang", "fr", "--html", file}, "unknown language 'fr'"},
       {{"dialog", "129", "--html", file, "extra"}, "unexpected argument 'extra'"},
       {{"dialog", "99", "--html", file}, "is not the code of a command with options"},
-      {{"dialog", "5", "--html", file}, "is not the code of a command with options"},
+      {{"dialog", "1", "--html", file}, "is not the code of a command with options"},
+      {{"dialog", "5", "--system", "2", "--html", file}, "--system belongs to the staff list manager"},
   };
   for (const auto& c : cases) {
     const CliRun run = runNoctavo(folder, c.arguments);

@@ -288,7 +288,9 @@ bool TTextExpressions::writeDefinition(int32_t n, bool withRenumbering) {
     if (definition.textChanged || definition.keepFormattedText) {
       const std::string content =
           (definition.textChanged || !definition.keepFormattedText)
-              ? textInsertPrefix(fontNameOf(definition), definition.size(), definition.styleWord) + definition.text
+              // The size byte as it is stored (0..255): a size above 127 is no negative size.
+              ? textInsertPrefix(fontNameOf(definition), uint8_t(definition.size()), definition.styleWord) +
+                    definition.text
               : definition.formattedText;
       if (const int32_t block = io_.writeBlockText(definition.textBlockNumber(), content)) {
         definition.setTextBlockNumber(int16_t(block));
@@ -317,9 +319,28 @@ void TTextExpressions::writeChanged() {
   for (int n = 1; n <= count(); ++n) {
     TTxtExprRec& definition = *definitions_[size_t(n - 1)];
     if (!definition.changed || definition.notWritable) continue;
-    writeDefinition(n, false);
+    if (writeDefinition(n, false)) changesWritten_ = true;
     definition.changed = false;
   }
+}
+
+std::optional<int> TTextExpressions::fontNumber(std::string_view fontName) {
+  const std::optional<int> number = io_.fontNumber(fontName);
+  if (number) fontNames_.erase(*number);  // the name may be new since it was last asked for
+  return number;
+}
+
+bool TTextExpressions::assignMetatool(int key, int index) {
+  if (index < 0 || index >= count() || key < metatool::kFirstKey || key > metatool::kLastKey) return false;
+  for (auto& definition : definitions_)
+    if (definition->metatoolKey == key) definition->metatoolKey = 0;
+  TTxtExprRec& definition = *definitions_[size_t(index)];
+  definition.metatoolKey = uint8_t(key);
+  metatools_[size_t(key - 1)] = {};
+  if (!io_.writeMetatool(key, definition.number)) return false;
+  if (const std::optional<MetatoolBytes> bytes = io_.readMetatool(key)) metatools_[size_t(key - 1)] = *bytes;
+  changesWritten_ = true;
+  return true;
 }
 
 // ------------------------------------------------------------------ finding and creating

@@ -91,6 +91,16 @@ class TTextExpressions {
   void setFlags(TTxtExprRec& definition, uint16_t flags);
   void setFontWord(TTxtExprRec& definition, int16_t fontWord);
   void setStyleWord(TTxtExprRec& definition, int16_t styleWord);
+  // The host's number of a font name (the host adds a name the document lacks); nothing
+  // when the host cannot number it.
+  std::optional<int> fontNumber(std::string_view fontName);
+  // Takes the metatool key away from every definition that has it, gives it to the
+  // definition at list position `index` and saves the key's metatool record for it.
+  // False (and nothing changed) for a position outside the list or a key outside 1..255.
+  bool assignMetatool(int key, int index);
+  // The next EnsureCurrent loads again (the browser's edits were cancelled).
+  void markForReload() { reloadNeeded_ = true; }
+  void clearChangesWritten() { changesWritten_ = false; }
   // The host's name of a font number, and of a definition's font; empty when it has none.
   std::string fontName(int fontNumber);
   std::string fontNameOf(const TTxtExprRec& definition) { return fontName(definition.fontNumber()); }
