@@ -23,36 +23,50 @@ int heightOf(const TNFrames& frames, const TNSlot& slot) {
   return records::exnote::displacement.get(entry + ex::noteOffset(slot.noteIndex));
 }
 
-void copySlot(TNSlot& to, const TNSlot& from) {
-  // Field by field: a whole-slot copy between the slots of one position went
-  // through overlapping memory and stalled.
-  to.entryIndex = from.entryIndex;
-  to.voice = from.voice;
-  to.layer = from.layer;
-  to.noteIndex = from.noteIndex;
-  to.data = from.data;
-}
-
 // Puts the slots of the later region first, those of the earlier last and the
 // others between, each group in its order (the few slots of a position need no
 // buffer from the heap).
-void raiseRegion(TNPosition& position, const TNRegion& later, const TNRegion& earlier) {
+// The slots' heights move with them. Slots are moved field by field: a whole-slot
+// copy between the slots of one position went through overlapping memory and stalled.
+void raiseRegion(TNPosition& position, std::array<int32_t, TNInfo::kMaxNotes>& heights, const TNRegion& later,
+                 const TNRegion& earlier) {
   const auto in = [](const TNSlot& slot, const TNRegion& region) {
     return slot.layer == region.layer && slot.voice == region.voice;
   };
-  std::array<TNSlot, TNInfo::kMaxNotes> ordered;
+  // 0: the later region's, 1: neither's, 2: the earlier region's.
+  std::array<uint8_t, TNInfo::kMaxNotes> group;
+  for (int s = 0; s < position.notes; ++s) {
+    const TNSlot& slot = position.slots[size_t(s)];
+    group[size_t(s)] = in(slot, later) ? 0 : in(slot, earlier) ? 2 : 1;
+  }
+  // The new order as indexes: a buffer of slots would be cleared first (a slot
+  // has default values), which costs more than the few moves.
+  std::array<uint8_t, TNInfo::kMaxNotes> order;
   int count = 0;
-  for (int s = 0; s < position.notes; ++s)
-    if (in(position.slots[size_t(s)], later)) copySlot(ordered[size_t(count++)], position.slots[size_t(s)]);
-  for (int s = 0; s < position.notes; ++s) {
-    const TNSlot& slot = position.slots[size_t(s)];
-    if (!in(slot, later) && !in(slot, earlier)) copySlot(ordered[size_t(count++)], slot);
+  for (uint8_t g = 0; g < 3; ++g)
+    for (int s = 0; s < position.notes; ++s)
+      if (group[size_t(s)] == g) order[size_t(count++)] = uint8_t(s);
+  std::array<int32_t, TNInfo::kMaxNotes> entryIndex, height;
+  std::array<uint8_t, TNInfo::kMaxNotes> voice, layer, noteIndex;
+  std::array<std::array<uint8_t, 4>, TNInfo::kMaxNotes> data;
+  for (int s = 0; s < count; ++s) {
+    const TNSlot& from = position.slots[order[size_t(s)]];
+    entryIndex[size_t(s)] = from.entryIndex;
+    voice[size_t(s)] = from.voice;
+    layer[size_t(s)] = from.layer;
+    noteIndex[size_t(s)] = from.noteIndex;
+    data[size_t(s)] = from.data;
+    height[size_t(s)] = heights[order[size_t(s)]];
   }
-  for (int s = 0; s < position.notes; ++s) {
-    const TNSlot& slot = position.slots[size_t(s)];
-    if (in(slot, earlier) && !in(slot, later)) copySlot(ordered[size_t(count++)], slot);
+  for (int s = 0; s < count; ++s) {
+    TNSlot& to = position.slots[size_t(s)];
+    to.entryIndex = entryIndex[size_t(s)];
+    to.voice = voice[size_t(s)];
+    to.layer = layer[size_t(s)];
+    to.noteIndex = noteIndex[size_t(s)];
+    to.data = data[size_t(s)];
+    heights[size_t(s)] = height[size_t(s)];
   }
-  for (int s = 0; s < count; ++s) copySlot(position.slots[size_t(s)], ordered[size_t(s)]);
 }
 
 }  // namespace
@@ -95,6 +109,8 @@ bool TNInfo::collectPass(const fx::Frame& frame, uint8_t voice, bool ignoreHidde
   // An entry at or before the time of an earlier one that keeps its own position
   // moves (here only) just after it.
   entries_.clear();
+  movedEntries_ = false;
+  inTimeOrder_ = true;
   int32_t ownUntil = INT32_MIN;
   for (int i = 0; i < frame.count; ++i) {
     const uint8_t* e = entryAt(frame, i);
@@ -102,15 +118,21 @@ bool TNInfo::collectPass(const fx::Frame& frame, uint8_t voice, bool ignoreHidde
     if (((flags & ex::kVoice2) != 0) != (voice == 1)) continue;
     if (ignoreHidden && (flags & ex::kHidden)) continue;
     int32_t time = ex::position.get(e);
-    if (ownUntil != INT32_MIN && time <= ownUntil) time = ownUntil + 1;
+    if (ownUntil != INT32_MIN && time <= ownUntil) {
+      time = ownUntil + 1;
+      movedEntries_ = true;
+    }
     if (flags & ex::kOwnPosition) ownUntil = std::max(ownUntil, time);
-    entries_.push_back({i, time, ex::duration.get(e), flags, std::min<int>(ex::noteCount.get(e), 255)});
+    if (!entries_.empty() && time < entries_.back().time) inTimeOrder_ = false;
+    entries_.push_back({i, time, ex::duration.get(e), flags, std::min<int>(ex::noteCount.get(e), 255), e});
   }
   return !entries_.empty();
 }
 
 const std::vector<int32_t>& TNInfo::passTimes(int32_t start, int32_t end) {
-  // Most passes start their entries at times every pass has: no list of their own.
+  // Entries at their stored times start where `everyStart_` has a time already:
+  // only a pass with moved entries may need a list of its own.
+  if (!movedEntries_) return everyStart_;
   bool ownTimes = false;
   for (const PassEntry& entry : entries_)
     if (entry.time >= start && entry.time < end &&
@@ -131,12 +153,12 @@ bool TNInfo::fillPass(const std::vector<int32_t>& times, uint8_t layer, uint8_t 
   // Entries in time order (as frames keep them) are walked only while they can
   // still reach a position: from 3 EDU before they start until they stop
   // sounding. Entries out of time order are all looked at for every position.
-  const bool inTimeOrder = std::is_sorted(entries_.begin(), entries_.end(),
-                                          [](const PassEntry& a, const PassEntry& b) { return a.time < b.time; });
+  const bool inTimeOrder = inTimeOrder_;
   sounding_.clear();
   size_t nextEntry = 0;
+  // The region of the run of positions this pass contributes to.
   bool contributedBefore = false;
-  TNRegion region;
+  int regionFirst = 0, regionLast = 0, regionNotes = 0, regionFirstSlot = 0, regionLastSlot = 0;
   int at = 0;  // position index
   for (const int32_t time : times) {
     if (firstPass) {
@@ -175,6 +197,8 @@ bool TNInfo::fillPass(const std::vector<int32_t>& times, uint8_t layer, uint8_t 
       const int notes = isNote ? entry.notes : 1;
       if (position.notes + notes > kMaxNotes) return false;
       for (int n = notes - 1; n >= 0; --n) {
+        heights_[size_t(at)][position.notes] =
+            isNote ? records::exnote::displacement.get(entry.bytes + ex::noteOffset(n)) : INT32_MIN;
         TNSlot& slot = position.slots[position.notes++];
         slot.entryIndex = entry.index;
         slot.voice = voice;
@@ -188,20 +212,25 @@ bool TNInfo::fillPass(const std::vector<int32_t>& times, uint8_t layer, uint8_t 
       }
     }
     sounding_.resize(kept);
-    const bool contributed = position.notes > firstSlot;
-    if (contributed && !contributedBefore) {
-      region = TNRegion{layer, voice, uint8_t(position.notes - firstSlot), at, at, firstSlot, position.notes - 1, false};
-    } else if (contributed) {
-      region.last = at;
-      region.noteCount = std::max<uint8_t>(region.noteCount, uint8_t(position.notes - firstSlot));
-      region.firstSlot = std::min(region.firstSlot, firstSlot);
-      region.lastSlot = std::max(region.lastSlot, position.notes - 1);
+    const int added = position.notes - firstSlot;
+    if (added > 0 && !contributedBefore) {
+      regionFirst = regionLast = at;
+      regionNotes = added;
+      regionFirstSlot = firstSlot;
+      regionLastSlot = position.notes - 1;
+    } else if (added > 0) {
+      regionLast = at;
+      regionNotes = std::max(regionNotes, added);
+      regionFirstSlot = std::min(regionFirstSlot, firstSlot);
+      regionLastSlot = std::max(regionLastSlot, position.notes - 1);
     } else if (contributedBefore) {
-      regions_.push_back(region);
+      regions_.push_back(
+          {layer, voice, uint8_t(regionNotes), regionFirst, regionLast, regionFirstSlot, regionLastSlot, false});
     }
-    contributedBefore = contributed;
+    contributedBefore = added > 0;
   }
-  if (contributedBefore) regions_.push_back(region);
+  if (contributedBefore)
+    regions_.push_back({layer, voice, uint8_t(regionNotes), regionFirst, regionLast, regionFirstSlot, regionLastSlot, false});
   return true;
 }
 
@@ -211,6 +240,8 @@ bool TNInfo::fill(const TNFrames& frames, int32_t start, int32_t end, std::strin
   fullChord_ = 0;
   regions_.clear();
   // Every entry start of every loaded layer from `start` on: the same for every pass.
+  // Kept in order as it grows: the layers' entries mostly come in time order and
+  // share their times, so nearly every one is appended or found.
   everyStart_.clear();
   if (start < end) everyStart_.push_back(start);
   for (int layer = 0; layer < 4; ++layer) {
@@ -218,11 +249,15 @@ bool TNInfo::fill(const TNFrames& frames, int32_t start, int32_t end, std::strin
     const fx::Frame& frame = frames.frames[size_t(layer)];
     for (int i = 0; i < frame.count; ++i) {
       const int32_t at = ex::position.get(entryAt(frame, i));
-      if (at > start && at < end) everyStart_.push_back(at);
+      if (at <= start || at >= end) continue;
+      if (everyStart_.empty() || at > everyStart_.back()) {
+        everyStart_.push_back(at);
+        continue;
+      }
+      const auto place = std::lower_bound(everyStart_.begin(), everyStart_.end(), at);
+      if (*place != at) everyStart_.insert(place, at);
     }
   }
-  std::sort(everyStart_.begin(), everyStart_.end());
-  everyStart_.erase(std::unique(everyStart_.begin(), everyStart_.end()), everyStart_.end());
 
   bool firstPass = true;
   for (int layer = 0; layer < 4; ++layer) {
@@ -236,14 +271,14 @@ bool TNInfo::fill(const TNFrames& frames, int32_t start, int32_t end, std::strin
     }
   }
   for (int p = 0; p < positionCount_; ++p) fullChord_ = std::max<int>(fullChord_, positions_[size_t(p)].notes);
-  if (!(options.maintainVoiceOrder && options.maintainLayerOrder)) orderRegionsByHeight(frames, options);
+  if (!(options.maintainVoiceOrder && options.maintainLayerOrder)) orderRegionsByHeight(options);
   if (options.allowMidMeasureVoiceChanges) dropRepeatedSlots();
   return true;
 }
 
 // A later region that starts with an earlier one and ends within it, and lies
 // higher, takes the earlier one's place at the top of their common positions.
-void TNInfo::orderRegionsByHeight(const TNFrames& frames, const FillOptions& options) {
+void TNInfo::orderRegionsByHeight(const FillOptions& options) {
   for (size_t a = 0; a < regions_.size(); ++a)
     for (size_t b = a + 1; b < regions_.size(); ++b) {
       TNRegion& earlier = regions_[a];
@@ -257,10 +292,10 @@ void TNInfo::orderRegionsByHeight(const TNFrames& frames, const FillOptions& opt
         const TNPosition& position = positions_[size_t(p)];
         for (int s = 0; s < position.notes; ++s) {
           const TNSlot& slot = position.slots[size_t(s)];
-          const int height = heightOf(frames, slot);
+          const int32_t height = heights_[size_t(p)][size_t(s)];
           const bool inEarlier = slot.layer == earlier.layer && slot.voice == earlier.voice;
           const bool inLater = slot.layer == later.layer && slot.voice == later.voice;
-          if (height == INT_MIN) continue;
+          if (height == INT32_MIN) continue;
           if (inEarlier) sumEarlier += height, ++countEarlier, ++soundingEarlier;
           if (inLater) sumLater += height, ++countLater, ++soundingLater;
         }
@@ -272,7 +307,8 @@ void TNInfo::orderRegionsByHeight(const TNFrames& frames, const FillOptions& opt
       else if (countLater > 0 && countEarlier > 0)
         higher = sumLater * countEarlier > sumEarlier * countLater;
       if (!higher) continue;
-      for (int p = later.first; p <= later.last; ++p) raiseRegion(positions_[size_t(p)], later, earlier);
+      for (int p = later.first; p <= later.last; ++p)
+        raiseRegion(positions_[size_t(p)], heights_[size_t(p)], later, earlier);
       std::swap(earlier.firstSlot, later.firstSlot);
       std::swap(earlier.lastSlot, later.lastSlot);
     }

@@ -91,6 +91,7 @@ class TNInfo {
     int32_t duration;
     uint32_t flags;
     int notes;
+    const uint8_t* bytes;
   };
 
   // The entries of one layer and voice into `entries_`; false when none.
@@ -99,16 +100,21 @@ class TNInfo {
   const std::vector<int32_t>& passTimes(int32_t start, int32_t end);
   // Lays one pass over the positions (the first pass makes them); false when it does not line up.
   bool fillPass(const std::vector<int32_t>& times, uint8_t layer, uint8_t voice, bool firstPass);
-  void orderRegionsByHeight(const TNFrames& frames, const FillOptions& options);
+  void orderRegionsByHeight(const FillOptions& options);
   void dropRepeatedSlots();
 
   int positionCount_ = 0;
   int fullChord_ = 0;
   std::array<TNPosition, kMaxPositions> positions_{};
   std::vector<TNRegion> regions_;
+  // The staff step of each slot's note (INT32_MIN for a rest), moved with the
+  // slots while the regions are ordered by height.
+  std::array<std::array<int32_t, kMaxNotes>, kMaxPositions> heights_{};
   // Working lists of a fill, kept for the next one.
   std::vector<int32_t> everyStart_;  // `start` and every entry start of every loaded layer after it
   std::vector<PassEntry> entries_;   // the entries of the current pass, in frame order
+  bool movedEntries_ = false;        // an entry of the pass moved after one keeping its own position
+  bool inTimeOrder_ = true;          // the pass's entries come in time order
   std::vector<int32_t> times_;       // the times of the current pass when it adds its own
   std::vector<int> sounding_;        // entries of the pass that may still reach a later position
 };
