@@ -87,6 +87,13 @@ std::string number(double value) {
   return text == "-0" ? "0" : text;
 }
 
+// A glyph's scale (font units to EVPU, about 0.01 to 0.1): four significant digits.
+std::string scaleNumber(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.4g", value);
+  return buffer;
+}
+
 // The SVG being written: glyphs defined once, items with their class and id.
 class Canvas {
  public:
@@ -120,7 +127,7 @@ class Canvas {
     }
     if (measureOnly) return advance;
     body_ += "<g class=\"" + cls + "\"" + idAttribute(id) + " fill=\"" + colour + "\" transform=\"translate(" +
-             number(x) + " " + number(y) + ") scale(" + number(scale) + " " + number(-scale) + ")" +
+             number(x) + " " + number(y) + ") scale(" + scaleNumber(scale) + " " + scaleNumber(-scale) + ")" +
              (italic ? " skewX(12)" : "") + "\">" + inner + "</g>\n";
     return advance;
   }
@@ -171,7 +178,7 @@ class Canvas {
     define(prefix, font, glyph);
     body_ += "<use class=\"" + cls + "\"" + idAttribute(id) + " xlink:href=\"#" + prefix + std::to_string(glyph) +
              "\" fill=\"" + colour + "\" transform=\"translate(" + number(x) + " " + number(y) + ") scale(" +
-             number(scale) + " " + number(-scale) + ")\"/>\n";
+             scaleNumber(scale) + " " + scaleNumber(-scale) + ")\"/>\n";
   }
   void missing(const std::string& name, double x, double y, const std::string& cls, const std::string& id) {
     marked(x, y, name, "missing-glyph " + cls, id);
@@ -339,6 +346,9 @@ struct StaffLook {
   std::vector<int32_t> lines;  // spaces below the usual top line
   int32_t topHeight() const { return lines.empty() ? 0 : -24 * lines.front(); }
   int32_t bottomHeight() const { return lines.empty() ? -96 : -24 * lines.back(); }
+  // Bar lines span the staff's lines; on a one-line staff a space above and below it.
+  int32_t barTop() const { return lines.size() == 1 ? topHeight() + 24 : topHeight(); }
+  int32_t barBottom() const { return lines.size() == 1 ? bottomHeight() - 24 : bottomHeight(); }
 };
 
 StaffLook staffLook(const Document& document, int32_t staffId) {
@@ -361,6 +371,7 @@ struct EntryDrawn {
   int32_t highest = 0, lowest = 0;  // heights of the outer notes (EVPU, up)
   bool isNote = false;
   bool up = true;
+  double stemEnd = 0;  // height of the stem's free end (or the beam there)
   Duration duration;
   const uint8_t* bytes = nullptr;
   std::optional<simhost::EntryLayout> layout;
@@ -418,11 +429,12 @@ class PageWriter {
       header(place, look, top);
       const std::string barId = measureItem(place.measure);
       const double barX = place.left + place.width;
-      canvas_.line(barX, top - look.topHeight(), barX, top - look.bottomHeight(), 2, "barline", barId,
+      canvas_.line(barX, top - look.barTop(), barX, top - look.barBottom(), 2, "barline", barId,
                    colourOf(barId));
       if (look.hidden) continue;
       entries(place, staffId, top, look);
       measureExpressions(place, staffId, top, system);
+      textBlocks(place, staffId, top);
     }
     smartShapes(system, staffId, top);
   }
@@ -521,6 +533,7 @@ class PageWriter {
             item.lowest = std::min(item.lowest, height);
           }
           item.up = item.layout->entry.top > item.highest + 12;
+          item.stemEnd = item.up ? item.layout->entry.top : item.layout->entry.bottom;
         }
         drawn.push_back(item);
       }
@@ -549,6 +562,7 @@ class PageWriter {
       for (size_t i = 0; i < drawn.size(); ++i)
         entry(drawn[i], i + 1 < drawn.size() ? &drawn[i + 1] : nullptr, place, top, middle, look, layer,
               group[i] >= 0);
+      tuplets(*frame, drawn, group, top, middle, layer);
     }
   }
 
@@ -577,6 +591,7 @@ class PageWriter {
     for (size_t k = first; k < end; ++k) {
       drawn[k].up = up;
       const double x = drawn[k].x + (up ? 27 : 1);
+      drawn[k].stemEnd = at(x);
       const double from = up ? drawn[k].lowest : drawn[k].highest;
       canvas_.line(x, yOf(top, from), x, yOf(top, at(x)), 2.4, "stem", entryItem(ex::number.get(drawn[k].bytes)),
                    colour);
@@ -643,7 +658,7 @@ class PageWriter {
       const int32_t height = (box.top + box.bottom) / 2;
       const double x = place.left + box.left;
       const double y = yOf(top, height);
-      canvas_.music(head, x, y, "notehead", id, colour);
+      notehead(item, note, head, x, y, id, colour);
       headRight = std::max(headRight, place.left + double(box.right));
       // Ledger lines outside the staff's own lines.
       for (int32_t h = look.topHeight() + 24; h <= height; h += 24)
@@ -686,6 +701,102 @@ class PageWriter {
     (void)headRight;
     articulations(item, place, top, colour);
     noteExpressions(item, top, colour);
+  }
+
+  // A note's head: its notehead modification ('edNH', keyed by entry number and
+  // note id) gives the character, the size in percent and an offset (EVPU, up
+  // positive); without one the head of the note's duration.
+  void notehead(const EntryDrawn& item, const uint8_t* note, std::string_view usual, double x, double y,
+                const std::string& id, const char* colour) {
+    namespace nh = records::notehead;
+    const Bytes* record = (ex::flags.get(item.bytes) & ex::kHasNoteheads)
+                              ? document_.record({nh::kTag, ex::number.get(item.bytes), en::noteId.get(note), 0})
+                              : nullptr;
+    if (!record || record->size() < nh::kSize) return canvas_.music(usual, x, y, "notehead", id, colour);
+    const std::string headId = recordItem({nh::kTag, ex::number.get(item.bytes), en::noteId.get(note), 0});
+    const char* headColour = options_.changed.count(headId) ? kHighlight : colour;
+    const uint16_t character = nh::character.get(record->data());
+    const int16_t size = nh::size.get(record->data());
+    const double scale = size > 0 ? size / 100.0 : 1.0;
+    x += nh::horizontalOffset.get(record->data());
+    y -= nh::verticalOffset.get(record->data());
+    if (character == 0) return canvas_.music(usual, x, y, "notehead", headId, headColour, scale);
+    const auto glyphs = character < 256 ? musicGlyphsFor(uint8_t(character)) : std::span<const std::string_view>{};
+    if (glyphs.empty()) return canvas_.marked(x, y, std::to_string(character), "missing-glyph notehead", headId);
+    canvas_.music(glyphs.front(), x, y, "notehead", headId, headColour, scale);
+  }
+
+  // Tuplets starting at entries of this frame ('edTU', keyed by entry number): the
+  // number on the stem side, with a bracket unless one beam joins exactly the
+  // tuplet's entries; hidden tuplets are not drawn. A tuplet holds the entries of
+  // its voice from its first on until their notated durations make count x unit.
+  void tuplets(const Bytes& frame, const std::vector<EntryDrawn>& drawn, const std::vector<int>& group, int32_t top,
+               int32_t middle, int layer) {
+    namespace tu = records::tuplet;
+    const size_t entryCount = frame.size() / ex::kSize;
+    for (size_t start = 0; start < entryCount; ++start) {
+      const uint8_t* first = frame.data() + start * ex::kSize;
+      if (!(ex::flags.get(first) & ex::kTupletStart)) continue;
+      const int32_t number = ex::number.get(first);
+      const uint32_t voice = ex::flags.get(first) & ex::kVoice2;
+      for (int32_t index = 0;; ++index) {
+        const Bytes* record = document_.record({tu::kTag, number, index, 0});
+        if (!record) break;
+        if (record->size() < tu::kSize || (tu::flags.get(record->data()) & tu::kHidden)) continue;
+        const int64_t span = int64_t(tu::count.get(record->data())) * tu::unit.get(record->data());
+        // The tuplet's entries as drawn (hidden entries take their time but are not drawn).
+        std::vector<size_t> members;
+        int64_t filled = 0;
+        for (size_t k = start; k < entryCount && filled < std::max<int64_t>(span, 1); ++k) {
+          const uint8_t* e = frame.data() + k * ex::kSize;
+          if ((ex::flags.get(e) & ex::kVoice2) != voice) continue;
+          filled += std::max<int32_t>(ex::duration.get(e), 0);
+          for (size_t d = 0; d < drawn.size(); ++d)
+            if (drawn[d].bytes == e) members.push_back(d);
+        }
+        if (members.empty()) continue;
+        const RecordKey key{tu::kTag, number, index, 0};
+        tuplet(key, tu::count.get(record->data()), drawn, members, group, top, middle, layer);
+      }
+    }
+  }
+
+  void tuplet(const RecordKey& key, int16_t count, const std::vector<EntryDrawn>& drawn,
+              const std::vector<size_t>& members, const std::vector<int>& group, int32_t top, int32_t middle,
+              int layer) {
+    const std::string id = recordItem(key);
+    const char* colour = options_.changed.count(id) ? kHighlight : colourOf(entryItem(key.key1), layer);
+    const bool above = drawn[members.front()].up;
+    // The farthest the notes, stems and beams reach on that side, and 36 EVPU beyond.
+    double level = above ? -1e9 : 1e9;
+    for (size_t d : members) {
+      const EntryDrawn& item = drawn[d];
+      double reach = item.isNote ? (above ? item.highest : item.lowest) : (above ? middle + 24 : middle - 24);
+      if (item.isNote && item.duration.base < 4096 && item.up == above) reach = item.stemEnd;
+      level = above ? std::max(level, reach) : std::min(level, reach);
+    }
+    level += above ? 36 : -36;
+    const double left = drawn[members.front()].x, right = drawn[members.back()].x + 28;
+    const double centre = (left + right) / 2, y = yOf(top, level);
+    // A beam that joins exactly these entries stands for the bracket.
+    const int beam = group[members.front()];
+    bool beamed = beam >= 0;
+    for (size_t d : members) beamed = beamed && group[d] == beam;
+    const auto inBeam = std::count(group.begin(), group.end(), beam);
+    beamed = beamed && size_t(inBeam) == members.size();
+    const std::string digits = std::to_string(count);
+    const std::u32string text(digits.begin(), digits.end());
+    const double width = canvas_.text(text, 0, 0, 10, "", "", colour, true, true);
+    canvas_.raw("<g class=\"tuplet-number\" data-id=\"" + id + "\" transform=\"translate(" + number(centre) + " " +
+                number(y) + ")\">\n");
+    canvas_.text(text, -width / 2, 14, 10, "tuplet-digits", "", colour, true);
+    canvas_.raw("</g>\n");
+    if (beamed) return;
+    const double hook = above ? 12 : -12, gap = width / 2 + 8;
+    canvas_.path("M" + number(left) + " " + number(y + hook) + "L" + number(left) + " " + number(y) + "L" +
+                     number(centre - gap) + " " + number(y) + "M" + number(centre + gap) + " " + number(y) + "L" +
+                     number(right) + " " + number(y) + "L" + number(right) + " " + number(y + hook),
+                 "tuplet-bracket", id, colour, false, 2);
   }
 
   void articulations(const EntryDrawn& item, const MeasurePlace& place, int32_t top, const char* colour) {
@@ -778,6 +889,32 @@ class PageWriter {
     }
   }
 
+  // Text blocks shown in this measure of the staff ('dtmt', keyed by staff, measure
+  // and index): their text at the stored position from the measure's left edge
+  // and the staff's top line.
+  void textBlocks(const MeasurePlace& place, int32_t staffId, int32_t top) {
+    namespace tb = records::text_block_assignment;
+    for (int32_t index = 0;; ++index) {
+      const RecordKey key{tb::kTag, staffId, place.measure, index};
+      const Bytes* record = document_.record(key);
+      if (!record) break;
+      if (record->size() < tb::kSize) continue;
+      const std::string id = recordItem(key);
+      const double x = place.left + tb::horizontalPosition.get(record->data());
+      const double y = yOf(top, tb::verticalPosition.get(record->data()));
+      const Bytes* text = document_.record({records::block_text::kTag, tb::textBlock.get(record->data()), 0, 0});
+      if (!text) {
+        canvas_.marked(x, y, "dtmt", "unknown", id);
+        noteUnknown("text block without text (dtmt)");
+        continue;
+      }
+      ExpressionText shown = readTextBlock(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+      while (!shown.text.empty() && shown.text.back() == '\0') shown.text.pop_back();
+      if (shown.musicFont) drawExpression(canvas_, shown, x, y, id, colourOf(id));
+      else canvas_.text(fromWindows1252(shown.text), x, y, shown.points, "text-block", id, colourOf(id), shown.italic);
+    }
+  }
+
   // Smart shapes with an end on this system and staff.
   void smartShapes(const SystemPlace& system, int32_t staffId, int32_t top) {
     if (system.measures.empty()) return;
@@ -843,7 +980,8 @@ std::string tagText(uint32_t tag) {
   return text;
 }
 
-// Record kinds the renderer draws or reads for drawing.
+// Record kinds the renderer draws or reads for drawing, and those with nothing
+// of their own to show (sound, defaults, editing aids).
 bool understood(uint32_t tag) {
   using records::makeTag;
   static const uint32_t kKnown[] = {
@@ -853,8 +991,18 @@ bool understood(uint32_t tag) {
       records::expression_enclosure::kTag, records::metatool_assignment::kTag,
       records::expression_staff_list::kScoreTag, records::expression_staff_list::kPartsTag,
       records::expression_staff_list::kScoreTag2, records::expression_staff_list::kPartsTag2,
-      records::multimeasure_rest::kTag, records::staff_usage::kTag};
+      records::multimeasure_rest::kTag, records::staff_usage::kTag, records::secondary_beam_break::kTag,
+      records::tuplet::kTag, records::notehead::kTag, records::text_block_assignment::kTag,
+      records::font_defaults::kTag, records::playback_tempo::kTag, records::tempo_change::kTag};
   return std::find(std::begin(kKnown), std::end(kKnown), tag) != std::end(kKnown);
+}
+
+// Host record kinds not drawn yet whose first key is not a measure: listed as not
+// drawn, but no box at the measure of that number.
+bool keyedByOtherThanMeasure(uint32_t tag) {
+  static const uint32_t kKinds[] = {records::staff_group::kTag, records::staff_system::kTag,
+                                    records::staff_system::kOlderTag, records::page::kTag};
+  return std::find(std::begin(kKinds), std::end(kKinds), tag) != std::end(kKinds);
 }
 
 }  // namespace
@@ -880,6 +1028,7 @@ std::vector<std::string> drawPage(const Document& document, const RenderOptions&
     const std::string name = tagText(key.tag);
     if (std::find(writer.notUnderstood.begin(), writer.notUnderstood.end(), name) == writer.notUnderstood.end())
       writer.notUnderstood.push_back(name);
+    if (keyedByOtherThanMeasure(key.tag)) continue;
     for (const SystemPlace& system : page.systems)
       for (const MeasurePlace& place : system.measures)
         if (place.measure == key.key1) canvas.marked(place.left + 4, system.top - 60, name, "unknown", recordItem(key));

@@ -19,7 +19,9 @@ namespace {
 
 // The document's staff systems as Align/Move sees them: a passage ends with the
 // system that holds its start. Measure expressions are measured from the staff's
-// top line in every system.
+// top line in every system: the host stores their offsets relative to the staff,
+// as it does for the note-attached expressions they are aligned with, so adding
+// the staff's distance from the system top would put the two on different scales.
 class DocumentSystemLayout : public commands::align::StaffSystemLayout {
  public:
   explicit DocumentSystemLayout(staffsys::StaffHost host) : host_(host), systems_(host_) { systems_.load(); }

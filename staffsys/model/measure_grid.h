@@ -2,7 +2,8 @@
 // The measure grid TNInfo: the notes of all layers and both voices of one staff
 // and measure lined up by time position, for commands that take a staff apart
 // into parts or put parts together. One grid serves one staff and is refilled
-// for every measure.
+// for every measure; it keeps its working lists between fills, so a refill
+// allocates nothing once the lists have grown to the largest measure.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -27,7 +28,7 @@ struct TNPosition {
   bool allRests = true;
   bool processed = false;
   int8_t ownPosition = -1;  // bit 23 of the entries whose notes are here; -1 none yet
-  std::array<TNSlot, 12> slots{};
+  std::array<TNSlot, 12> slots{};  // the first `notes` are used; later ones are left from earlier fills
 };
 
 // A run of positions to which one layer and voice contribute notes.
@@ -83,10 +84,39 @@ class TNInfo {
   const std::vector<TNRegion>& regions() const { return regions_; }
 
  private:
+  // One entry of a pass (a layer and voice), with its time as the pass sees it.
+  struct PassEntry {
+    int index;
+    int32_t time;
+    int32_t duration;
+    uint32_t flags;
+    int notes;
+    const uint8_t* bytes;
+  };
+
+  // The entries of one layer and voice into `entries_`; false when none.
+  bool collectPass(const fx::Frame& frame, uint8_t voice, bool ignoreHidden);
+  // The times of the pass: `everyStart_` and the pass's own times within [start, end).
+  const std::vector<int32_t>& passTimes(int32_t start, int32_t end);
+  // Lays one pass over the positions (the first pass makes them); false when it does not line up.
+  bool fillPass(const std::vector<int32_t>& times, uint8_t layer, uint8_t voice, bool firstPass);
+  void orderRegionsByHeight(const FillOptions& options);
+  void dropRepeatedSlots();
+
   int positionCount_ = 0;
   int fullChord_ = 0;
   std::array<TNPosition, kMaxPositions> positions_{};
   std::vector<TNRegion> regions_;
+  // The staff step of each slot's note (INT32_MIN for a rest), moved with the
+  // slots while the regions are ordered by height.
+  std::array<std::array<int32_t, kMaxNotes>, kMaxPositions> heights_{};
+  // Working lists of a fill, kept for the next one.
+  std::vector<int32_t> everyStart_;  // `start` and every entry start of every loaded layer after it
+  std::vector<PassEntry> entries_;   // the entries of the current pass, in frame order
+  bool movedEntries_ = false;        // an entry of the pass moved after one keeping its own position
+  bool inTimeOrder_ = true;          // the pass's entries come in time order
+  std::vector<int32_t> times_;       // the times of the current pass when it adds its own
+  std::vector<int> sounding_;        // entries of the pass that may still reach a later position
 };
 
 }  // namespace staffsys

@@ -162,6 +162,184 @@ TEST(Renderer, BeamsFollowBeamStartsAndSecondaryBreaks) {
   }
 }
 
+// The free end of each stem (its second point), by entry.
+std::map<std::string, double> stemEnds(const std::string& svg) {
+  std::map<std::string, double> ends;
+  static const std::regex stem(R"re(<line class="stem" data-id="([^"]*)" x1="[-0-9.]+" y1="[-0-9.]+" x2="[-0-9.]+" y2="([-0-9.]+)")re");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), stem), end; it != end; ++it) ends[(*it)[1]] = std::stod((*it)[2]);
+  return ends;
+}
+
+// Tuplets: the number centred over the tuplet's entries, 36 EVPU beyond their stems
+// (or beam), and a bracket unless one beam joins exactly the tuplet's entries.
+TEST(Renderer, TupletNumbersAndBrackets) {
+  struct Case {
+    const char* name;
+    int32_t unit;      // EDU of each of three notes in the time of two
+    int beamStartAt;   // 0-based entry that starts a new beam; -1 none
+    bool hidden;
+    bool bracket;
+  } cases[] = {
+      {"eighths under one beam: the beam stands for the bracket", simhost::kEighth, -1, false, false},
+      {"quarters: a bracket", simhost::kQuarter, -1, false, true},
+      {"eighths whose beam breaks inside the tuplet: a bracket", simhost::kEighth, 1, false, true},
+      {"a hidden tuplet is not drawn", simhost::kEighth, -1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentBuilder b;
+    b.staff(1, "Flute").measures(1);
+    auto voice = b.voice(1, 1);
+    voice.tuplet(3, c.unit, 2, c.unit);
+    for (int i = 0; i < 3; ++i) {
+      voice.note(c.unit, 4);
+      if (i == c.beamStartAt) voice.beamStart();
+    }
+    while (voice.position() < 4096) voice.note(simhost::kQuarter, 4);
+    simhost::Document document = b.build();
+    if (c.hidden) {
+      simhost::Bytes tuplet = *document.record({records::tuplet::kTag, 1, 0, 0});
+      records::tuplet::flags.set(tuplet.data(), records::tuplet::kHidden);
+      document.setRecord({records::tuplet::kTag, 1, 0, 0}, tuplet);
+    }
+    const std::string svg = svgOf(document);
+    const std::vector<Item> items = itemsOf(svg);
+    const auto numbers = ofClass(items, "tuplet-number", "edTU:1:0:0");
+    const bool bracketDrawn = svg.find("class=\"tuplet-bracket\"") != std::string::npos;
+    EXPECT_EQ(bracketDrawn, c.bracket);
+    if (c.hidden) {
+      EXPECT_TRUE(numbers.empty());
+      continue;
+    }
+    ASSERT_EQ(numbers.size(), 1u);
+    const auto first = ofClass(items, "notehead", "e1"), last = ofClass(items, "notehead", "e3");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_NEAR(numbers[0].x, (first[0].x + last[0].x + 28) / 2, kPoint);
+    // Stems up (G4): the number stands 36 EVPU above the highest stem end of the tuplet.
+    const auto ends = stemEnds(svg);
+    const double highest = std::min({ends.at("e1"), ends.at("e2"), ends.at("e3")});
+    EXPECT_NEAR(numbers[0].y, highest - 36, kPoint);
+    if (c.bracket) {
+      static const std::regex bracket(R"re(class="tuplet-bracket" data-id="edTU:1:0:0" d="M([-0-9.]+) ([-0-9.]+)L([-0-9.]+) ([-0-9.]+)L.*L([-0-9.]+) ([-0-9.]+)L([-0-9.]+) ([-0-9.]+)")re");
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(svg, m, bracket));
+      EXPECT_NEAR(std::stod(m[1]), first[0].x, kPoint);
+      EXPECT_NEAR(std::stod(m[4]), numbers[0].y, kPoint);
+      EXPECT_GT(std::stod(m[2]), std::stod(m[4])) << "the hook points down to the notes";
+      EXPECT_NEAR(std::stod(m[7]), last[0].x + 28, kPoint);
+    }
+  }
+}
+
+// Noteheads by their notehead modification: the character through the music-font
+// table, the size in percent, the offset (up positive); an unknown character is a
+// box with its code.
+TEST(Renderer, NoteheadsByCharacterSizeAndOffset) {
+  struct Case {
+    const char* name;
+    uint16_t character;
+    int16_t size;
+    int16_t horizontal, vertical;
+    std::string glyphClass;  // "notehead" or "missing-glyph notehead"
+  } cases[] = {
+      {"the usual head, smaller and moved", 0, 60, 10, 12, "notehead"},
+      {"an x head", 0xC0, 100, -6, 0, "notehead"},
+      {"a character the table does not know", 0x21, 100, 0, 0, "missing-glyph notehead"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentBuilder b;
+    b.staff(1, "Flute").measures(1);
+    b.voice(1, 1).note(simhost::kHalf, 4).note(simhost::kHalf, 4).notehead(c.character, c.size);
+    simhost::Document document = b.build();
+    const simhost::RecordKey key{records::notehead::kTag, 2, 1, 0};
+    simhost::Bytes head = *document.record(key);
+    records::notehead::horizontalOffset.set(head.data(), c.horizontal);
+    records::notehead::verticalOffset.set(head.data(), c.vertical);
+    document.setRecord(key, head);
+    // The same document without the modification gives the head's own place and size.
+    simhost::Document usual = document;
+    usual.eraseRecord(key);
+    const std::vector<Item> usualItems = itemsOf(svgOf(usual));
+    const auto plain = ofClass(usualItems, "notehead", "e2");
+    ASSERT_EQ(plain.size(), 1u);
+    const std::string svg = svgOf(document);
+    const std::vector<Item> items = itemsOf(svg);
+    EXPECT_TRUE(ofClass(items, "notehead", "e2").empty());
+    if (c.glyphClass != "notehead") {
+      EXPECT_NE(svg.find("class=\"" + c.glyphClass + "\" data-id=\"edNH:2:1:0\""), std::string::npos);
+      continue;
+    }
+    const auto modified = ofClass(items, "notehead", "edNH:2:1:0");
+    ASSERT_EQ(modified.size(), 1u);
+    EXPECT_NEAR(modified[0].x, plain[0].x + c.horizontal, 0.01);
+    EXPECT_NEAR(modified[0].y, plain[0].y - c.vertical, 0.01);
+    const auto scaleOf = [](const std::string& text, const std::string& id) {
+      std::smatch m;
+      const std::regex pattern("class=\"notehead\" data-id=\"" + id + "\"[^>]*scale\\(([-0-9.]+)");
+      return std::regex_search(text, m, pattern) ? std::stod(m[1]) : 0.0;
+    };
+    EXPECT_NEAR(scaleOf(svg, "edNH:2:1:0") / scaleOf(svgOf(usual), "e2"), c.size / 100.0, 0.02);
+  }
+}
+
+// A one-line staff (a custom line set of the middle line) under a five-line one:
+// its bar lines reach a space above and below its line.
+TEST(Renderer, AOneLineStaffHasBarLinesASpaceAboveAndBelowItsLine) {
+  DocumentBuilder b;
+  b.staff(1, "Violin").staff(2, "Woodblock").measures(2);
+  b.voice(2, 1).note(simhost::kWhole, 4);
+  simhost::Document document = b.build();
+  namespace st = records::staff;
+  simhost::Bytes oneLine = *document.record({st::kTag, 2, 0, 0});
+  st::notation.set(oneLine.data(), st::kCustomLines);
+  st::lineMask.set(oneLine.data(), 1u << 2);  // the middle line only
+  document.setRecord({st::kTag, 2, 0, 0}, oneLine);
+  const std::vector<Item> items = itemsOf(svgOf(document));
+  const auto lines = ofClass(items, "staff-line");
+  ASSERT_EQ(lines.size(), 6u);
+  const double violinTop = lines.front().y, line = lines.back().y;
+  int bars = 0;
+  for (const Item& bar : ofClass(items, "barline"))
+    if (bar.y > violinTop + 96 + kPoint) {
+      EXPECT_NEAR(bar.y, line - 24, 0.01);
+      ++bars;
+    }
+  EXPECT_EQ(bars, 2);
+  EXPECT_EQ(ofClass(items, "notehead", "e1").size(), 1u);
+}
+
+// Text blocks shown in a measure of a staff stand at their stored position from
+// the measure's left edge and the staff's top line (up positive).
+TEST(Renderer, TextBlocksOfAStaffAtTheirPositions) {
+  DocumentBuilder b;
+  b.staff(1, "Flute").measures(2).measureWidth(1, 300);
+  b.textBlock(1, 2, "^font(Times)^size(14)Solo", 40, 30);
+  const std::string svg = svgOf(b.build());
+  const std::vector<Item> items = itemsOf(svg);
+  const auto bars = ofClass(items, "barline");
+  ASSERT_EQ(bars.size(), 2u);
+  const double top = ofClass(items, "staff-line").front().y;
+  const auto blocks = ofClass(items, "text-block", "dtmt:1:2:0");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_NEAR(blocks[0].x, bars[0].x + 40, kPoint);
+  EXPECT_NEAR(blocks[0].y, top - 30, kPoint);
+}
+
+// Staff systems, pages and groups are host records whose first key is no measure:
+// they are listed as not drawn, but never boxed at the measure of that number.
+TEST(Renderer, SystemRecordsAreNotBoxedAtAMeasure) {
+  DocumentBuilder b;
+  b.staff(1, "Flute").staff(2, "Oboe").measures(2);
+  b.system(1, 1, 3, -300).page(1, 1, 3000).group(1, 1, 1, 2, "Winds");
+  std::string error;
+  const auto result = render::renderPage(b.build(), {}, error);
+  ASSERT_TRUE(result) << error;
+  EXPECT_EQ(result->svg.find("class=\"unknown\""), std::string::npos);
+  EXPECT_EQ(result->notUnderstood, (std::vector<std::string>{"SDNG", "SOPG", "SOS2"}));
+}
+
 TEST(Renderer, DrawsTheStaffNameWithItsGermanLettersAsOutlines) {
   const std::string svg = svgOf(smallScore());
   EXPECT_NE(svg.find("class=\"staff-name\""), std::string::npos);

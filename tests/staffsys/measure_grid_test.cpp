@@ -14,6 +14,7 @@ namespace {
 namespace ex = records::exentry;
 using simhost::kHalf;
 using simhost::kQuarter;
+using simhost::kWhole;
 
 // Each position as "time:layer.voice.entry.note ..." from the top slot down.
 std::vector<std::string> gridOf(const TNInfo& grid) {
@@ -118,6 +119,55 @@ TEST(MeasureGrid, AnEntryKeepingItsOwnPositionNeitherSoundsOnNorSharesAPosition)
   const Filled filled = fillMeasure(document);
   ASSERT_TRUE(filled.ok);
   EXPECT_EQ(filled.grid, (std::vector<std::string>{"0: 0.0.0.0", "1024: 0.0.1.0", "2048: 0.0.2.0 1.0.1.0"}));
+}
+
+// Entries out of time order in their frame still reach every position they start
+// or sound at.
+TEST(MeasureGrid, EntriesOutOfTimeOrder) {
+  DocumentBuilder b = oneStaff();
+  b.voice(1, 1, 1).note(kHalf, 7).note(kHalf, 8);
+  b.voice(1, 1, 2).note(kQuarter, 0).note(kQuarter, 1).note(kHalf, 2);
+  Document document = b.build();
+  simhost::Bytes frame = *document.frame({1, 1, 1});
+  ex::position.set(frame.data(), 2048);
+  ex::position.set(frame.data() + ex::kSize, 0);
+  document.setFrame({1, 1, 1}, frame);
+  const Filled filled = fillMeasure(document);
+  ASSERT_TRUE(filled.ok);
+  EXPECT_EQ(filled.grid, (std::vector<std::string>{"0: 0.0.1.0 1.0.0.0", "1024: 0.0.1.0 1.0.1.0", "2048: 0.0.0.0 1.0.2.0"}));
+}
+
+// One grid refilled measure after measure gives what a fresh grid gives: nothing of
+// a fuller earlier measure (positions, slots, regions, chords) stays behind.
+TEST(MeasureGrid, ARefilledGridForgetsTheEarlierMeasure) {
+  DocumentBuilder b;
+  b.staff(1, "Horns").measures(2);
+  b.voice(1, 1, 1).chord(kQuarter, {7, 9, 11}).note(kQuarter, 8).note(kQuarter, 9).note(kQuarter, 7);
+  b.voice(1, 1, 2).chord(kHalf, {0, 2}).voice2(0).rest(kHalf).rest(kHalf);
+  b.voice(1, 2, 1).note(kHalf, 3).rest(kHalf);
+  b.voice(1, 2, 3).note(kWhole, 1);
+  StaffOnHost on(b.build());
+  const auto fillWith = [&](TNInfo& grid, int32_t measure) {
+    TNFrames frames;
+    TNInfo::loadFrames(on.plugin.fx, measure, 1, "", frames);
+    const bool ok = grid.fill(frames, 0, 4096, "", {.allowMidMeasureVoiceChanges = true});
+    TNInfo::freeFrames(on.plugin.fx, frames);
+    std::vector<std::string> lines = gridOf(grid);
+    for (int p = 0; p < grid.positionCount(); ++p)
+      lines[size_t(p)] += " real " + std::to_string(grid.position(p).realNotes) +
+                      (grid.position(p).allRests ? " rests" : "");
+    lines.push_back("ok " + std::to_string(ok) + " chord " + std::to_string(grid.fullChord()) + " regions " +
+                    std::to_string(grid.regions().size()));
+    return lines;
+  };
+  TNInfo reused;
+  const std::vector<std::string> first = fillWith(reused, 1);
+  const std::vector<std::string> second = fillWith(reused, 2);
+  TNInfo fresh;
+  EXPECT_EQ(second, fillWith(fresh, 2));
+  EXPECT_EQ(second, (std::vector<std::string>{"0: 0.0.0.0 2.0.0.0 real 2", "2048: 0.0.1.0 2.0.0.0 real 1",
+                                               "ok 1 chord 2 regions 2"}));
+  EXPECT_NE(first, second);
 }
 
 TEST(MeasureGrid, FailsWhenThePartsDoNotLineUpOrTheGridOverflows) {
