@@ -36,12 +36,16 @@ class FakeFileSystem : public platform::FileSystem {
   void setHostProgramPath(std::optional<std::string> path);
   // The absolute, tidied form of a path ("C:\A\B"), spelled as given.
   std::string absolute(std::string_view path) const;
+  // Files this file system does not hold are read from `disk` by the path as
+  // given (null: they cannot be read). `noctavo run` imports real files this way.
+  void readMissingFilesFrom(platform::FileSystem* disk) { disk_ = disk; }
 
  private:
   std::map<std::string, std::string> files_;  // upper-case absolute path → content
   std::set<std::string> directories_;  // upper-case absolute paths
   std::string currentDirectory_ = "C:\\";
   std::optional<std::string> hostProgram_;
+  platform::FileSystem* disk_ = nullptr;
 };
 
 struct ShellOpen {
