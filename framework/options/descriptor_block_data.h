@@ -21,5 +21,6 @@ extern const DescriptorBlock kUpdtGrps;        // variant 43
 extern const DescriptorBlock kTextExprSorter;  // variant 9
 extern const DescriptorBlock kExpr;            // variant 72
 extern const DescriptorBlock kHarp;            // variant 47
+extern const DescriptorBlock kImport;          // variant 59
 
 }  // namespace options::data

@@ -9,6 +9,7 @@
 #include "commands/expressions/expressions_registration.h"
 #include "commands/harp/harp_registration.h"
 #include "commands/spacing/spacing_registration.h"
+#include "midi/midi_registration.h"
 #include "staffsys/model/staff_systems.h"
 #include "staffsys/staffsys_registration.h"
 
@@ -47,6 +48,7 @@ void registerCommandFamilies(framework::kernel::CommandBodies& bodies, const Com
   commands::harp::registerHarpCommands(bodies, services.expressionDefinitions);
   commands::duration::registerDurationCommands(bodies);
   staffsys::registerStaffSystemCommands(bodies);
+  midi::registerMidiCommands(bodies, services.textExpressions, services.files);
 }
 
 }  // namespace host::plugin

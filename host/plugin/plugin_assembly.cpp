@@ -189,7 +189,7 @@ void PluginAssembly::attach(Plugin& plugin) {
   catalogue_ = std::make_unique<ProgramCatalogue>(*textExpressions_);
   kernel_->environment.catalogue = catalogue_.get();
   kernel_->environment.noteNameToMidi = dialogEnvironment_.noteNameToMidi;
-  registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_, *textExpressions_});
+  registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_, *textExpressions_, plugin.files()});
   kernel_->environment.staffModels = staffsys::makeStaffModel;
 }
 
