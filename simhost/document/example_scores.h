@@ -91,4 +91,9 @@ Document exampleHarp();
 // mille at measure 9. The whole study lasts 26 seconds.
 Document exampleTempoStudy();
 
+// Music for a film cue, to import the markers of examples/film-cue.mid into: piano
+// and strings, ten measures 300 EVPU wide: four of 4/4, two of 3/4, two of 6/8
+// (two dotted-quarter beats) and two of 4/4, where the MIDI file has 5/4.
+Document exampleFilmCue();
+
 }  // namespace simhost

@@ -34,6 +34,7 @@ constexpr Example kExamples[] = {
     {"beams.json", &simhost::exampleBeams},
     {"harp.json", &simhost::exampleHarp},
     {"tempo-study.json", &simhost::exampleTempoStudy},
+    {"film-cue.json", &simhost::exampleFilmCue},
 };
 
 std::filesystem::path examplePath(const Example& example) {
