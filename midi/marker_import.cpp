@@ -29,14 +29,14 @@ namespace im = import_messages;
 
 using commands::align::EntryFrame;
 
-constexpr int32_t kNewerFormYear = 2009;            // hosts from here on keep 24-byte measure expressions
+constexpr int32_t kNewerFormYear = 2009;             // hosts from here on keep 24-byte measure expressions
 constexpr uint32_t kLastScoreOnlyHost = 0x0C00FFFF;  // hosts up to here always show the score
 constexpr int32_t kIndexLimit = 10000;               // more records in one measure than any score holds
 constexpr int32_t kStaffGap = 25;                    // EVPU every staff below the first moves down
 constexpr uint32_t kOneLine = 0x4;                   // the click staff's line: the usual middle line
 constexpr int32_t kNonlinearKeys = 16384;
 constexpr int32_t kEduPerQuarter = 1024;
-constexpr size_t kMaxMarkerText = 255;               // what a marker's definition keeps of its text
+constexpr size_t kMaxMarkerText = 255;  // what a marker's definition keeps of its text
 constexpr uint16_t kFirstNoteId = 1;
 constexpr int16_t kBoldStyle = 1;
 constexpr int16_t kItalicStyle = 2;
@@ -57,8 +57,13 @@ class Import {
   Import(const ImportHost& host, const std::array<uint8_t, rg::kSize>& selection, const MarkerImportOptions& options,
          textexpr::TTextExpressions& catalogue, const std::function<bool(int32_t)>& progress,
          const std::function<void(const std::string&, const std::string&)>& show)
-      : host_(host), selection_(selection), options_(options), catalogue_(catalogue), progress_(progress),
-        show_(show), newer_(host.versionYear >= kNewerFormYear) {
+      : host_(host),
+        selection_(selection),
+        options_(options),
+        catalogue_(catalogue),
+        progress_(progress),
+        show_(show),
+        newer_(host.versionYear >= kNewerFormYear) {
     firstSlot_ = std::max<int32_t>(1, rg::firstSlot.get(selection.data()));
     lastSlot_ = std::max<int32_t>(firstSlot_, rg::lastSlot.get(selection.data()));
     firstMeasure_ = std::max<int32_t>(1, rg::firstMeasure.get(selection.data()));
@@ -158,14 +163,19 @@ class Import {
     for (int64_t measure = firstMeasure_; measure <= last; ++measure) {
       while (next < firstTrack.size() && firstTrack[next]->measure <= measure) inForce = firstTrack[next++];
       std::optional<std::vector<uint8_t>> soms = loadMeasure(measure);
-      if (!soms) notEnoughMeasures();
+      if (!soms) {  // ends this pass only
+        showOnce(im::kNotEnoughMeasures, im::kNotEnoughMeasures.english, im::kNotEnoughMeasures.german);
+        stopped_ = true;
+        return;
+      }
       if (!plainMetre(*soms)) continue;
       const int64_t fileBeat = inForce->ticksPerBeat * kEduPerQuarter / reader_.division();
       const int64_t fileDuration = inForce->numerator * fileBeat;
       const int64_t documentDuration = int64_t(ms::beats.get(soms->data())) * ms::beatDuration.get(soms->data());
       if (fileDuration == documentDuration) continue;
       if (!options_.importTimeSignatures || fileBeat < 1 || fileBeat > INT16_MAX) {
-        showOnce(im::kMismatch, withMeasure(im::kMismatch.english, measure), withMeasure(im::kMismatch.german, measure));
+        showOnce(im::kMismatch, withMeasure(im::kMismatch.english, measure),
+                 withMeasure(im::kMismatch.german, measure));
         continue;
       }
       ms::beats.set(soms->data(), int16_t(inForce->numerator));
@@ -175,9 +185,7 @@ class Import {
   }
 
   // ---- the click staff
-  bool viewingPart() {
-    return host_.hostVersionNumber > kLastScoreOnlyHost && host_.fx.GetCurrentPartID() != 0;
-  }
+  bool viewingPart() { return host_.hostVersionNumber > kLastScoreOnlyHost && host_.fx.GetCurrentPartID() != 0; }
 
   // A copy of the target staff without names takes the target's place; every
   // staff below the first moves 25 EVPU down; the selection takes one staff more.
@@ -254,8 +262,8 @@ class Import {
         ex::flags.set(entry.data(), ex::kIsNote | ex::kHasNoteheads);
         ex::noteCount.set(entry.data(), 1);
         uint8_t* note = entry.data() + ex::noteOffset(0);
-        en::displacement.set(note, clamp16(line - commands::align::middleCStep(int16_t(clef)) -
-                                           commands::align::tonicStep(key)));
+        en::displacement.set(
+            note, clamp16(line - commands::align::middleCStep(int16_t(clef)) - commands::align::tonicStep(key)));
         en::noteId.set(note, kFirstNoteId);
         for (int32_t k = 0; k < ms::beats.get(soms->data()); ++k) {
           ex::position.set(entry.data(), k * beat);
@@ -405,8 +413,7 @@ class Import {
   // on the page, vertically from the entry's reference height. Hosts from 2009 on
   // keep no note-attached text expressions: there it is the staff's measure
   // expression at the entry's time with that distance as its offset.
-  void attachToEntry(int32_t measure, std::vector<uint8_t>& soms, uint8_t* entry, int32_t offset,
-                     int16_t definition) {
+  void attachToEntry(int32_t measure, std::vector<uint8_t>& soms, uint8_t* entry, int32_t offset, int16_t definition) {
     const commands::expressions::MeasureScale scale =
         commands::expressions::loadMeasureScale(host_.fx, host_.records, measure);
     const int32_t entryPosition = ex::position.get(entry);

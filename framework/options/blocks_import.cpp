@@ -21,7 +21,8 @@ constexpr OptionDescriptor fileName(const char* en, const char* de, const char* 
 }  // namespace
 
 const DescriptorBlock kImport = {{
-    /* 0 */ fileName("/Cues/This plug-in imports cue files.\n\nDouble-click the file name to browse your disks.\nFilename",
+    /* 0 */ fileName("/Cues/This plug-in imports cue files.\n\nDouble-click the file name to browse your "
+                     "disks.\nFilename",
                      "/Cues/Dieser Plug-In importiert Cue-Dateien.\n\nDateiname", "*.txt"),
     /* 1 */ checkBox("Create new click track", "Neues Klickspur-System erzeugen", 1),
     /* 2 */ checkBox("Clear staff", "System l\xF6schen", 1),

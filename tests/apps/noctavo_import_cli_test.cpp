@@ -1,10 +1,9 @@
 // The marker import through the command line: `noctavo run` on the film cue with
 // the answers files of examples/answers/, which name examples/film-cue.mid as the
 // docs show them (run from the project's folder), and `noctavo markers` on that file.
-#include <sys/wait.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,8 +32,8 @@ cli_testing::CliRun runInSource(const std::vector<std::string>& arguments) {
   testing_support::TempFolder folder;
   std::string command = "cd " + cli_testing::quoted(kSource.string()) + " && " + cli_testing::quoted(NOCTAVO_CLI);
   for (const std::string& argument : arguments) command += " " + cli_testing::quoted(argument);
-  command += " >" + cli_testing::quoted((folder / "out").string()) + " 2>" +
-             cli_testing::quoted((folder / "err").string());
+  command +=
+      " >" + cli_testing::quoted((folder / "out").string()) + " 2>" + cli_testing::quoted((folder / "err").string());
   const int raw = std::system(command.c_str());
   cli_testing::CliRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -78,9 +77,11 @@ TEST(MarkerImportCli, RunImportsTheFilmCuesMarkers) {
     SCOPED_TRACE(c.answers);
     testing_support::TempFolder folder;
     const std::filesystem::path output = folder / "out.json";
-    std::vector<std::string> arguments = {"run", "examples/film-cue.json", "--command", "Import", "--select", "1-10,1-1",
-                                          "--answers", "examples/answers/" + std::string(c.answers), "-o",
-                                          output.string()};
+    std::vector<std::string> arguments = {"run",       "examples/film-cue.json",
+                                          "--command", "Import",
+                                          "--select",  "1-10,1-1",
+                                          "--answers", "examples/answers/" + std::string(c.answers),
+                                          "-o",        output.string()};
     if (c.noteMarkers > 0) arguments.insert(arguments.end(), {"--finale-version", "2004"});
     const cli_testing::CliRun run = runInSource(arguments);
     ASSERT_EQ(run.status, 0) << run.err << run.out;

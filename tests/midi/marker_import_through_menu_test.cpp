@@ -148,13 +148,22 @@ TEST(MarkerImportFromTheMenu, TimeSignaturesAreImportedOnlyWhenAsked) {
     const char* clickNotesOfMeasure9;
   };
   const Case cases[] = {
-      {"checked", {}, {"Time signature mismatch at measure 9"}, 4,
+      {"checked",
+       {},
+       {"Time signature mismatch at measure 9"},
+       4,
        "0/1024:192@100 1024/1024:192@100 2048/1024:192@100 3072/1024:220@120"},
-      {"imported", {UserAction::check("Option15", true)}, {}, 5,
+      {"imported",
+       {UserAction::check("Option15", true)},
+       {},
+       5,
        "0/1024:192@100 1024/1024:192@100 2048/1024:192@100 3072/1024:220@120 4096/1024:192@100"},
       {"neither compared nor imported",
-       {UserAction::check("Option13", false), UserAction::check("Option14", false), UserAction::check("Option15", true)},
-       {}, 4, ""},
+       {UserAction::check("Option13", false), UserAction::check("Option14", false),
+        UserAction::check("Option15", true)},
+       {},
+       4,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,7 +232,7 @@ TEST(MarkerImportFromTheMenu, ClearStaffWorksOnTheUsersStaffWithoutAClickStaff) 
   DocumentBuilder::Voice second = b.voice(1, 2);
   second.note(kQuarter * 4, 0);
   const Document score = b.build();
-  std::string midi = smf::file(0, 96, {smf::Track().marker(96, "Bang").end(4 * 96 * 2)});
+  const std::string midi = smf::file(0, 96, {smf::Track().marker(96, "Bang").end(4 * 96 * 2 - 96)});
 
   for (const bool clear : {true, false}) {
     SCOPED_TRACE(clear ? "clear staff" : "keep staff");
@@ -232,6 +241,7 @@ TEST(MarkerImportFromTheMenu, ClearStaffWorksOnTheUsersStaffWithoutAClickStaff) 
     const Document before = finale.document();
     finale.answerOptionsDialog(midiPage({UserAction::check("Option13", false), UserAction::check("Option14", clear)}));
     EXPECT_EQ(finale.choose(kImport, region(1, 1, 1, 2), false), 1);
+    EXPECT_EQ(finale.messagesShown(), std::vector<std::string>{});
     const Document& d = finale.document();
     EXPECT_EQ(globalList(d), globalList(before));
     if (clear) {
@@ -293,19 +303,28 @@ TEST(MarkerImportFromTheMenu, BadFilesAndTheCuePageChangeNothing) {
   }
 }
 
-// Markers past the document's end: the earlier ones are imported, then one message.
+// A file longer than the document: the time signatures are compared up to the
+// document's end, the markers placed up to it, and the user is told once.
 TEST(MarkerImportFromTheMenu, MarkersPastTheLastMeasureStopWithOneMessage) {
   DocumentBuilder b;
   b.staff(1, "Piano").measures(2);
   b.font(0, "Times New Roman");
-  MenuSession finale(2009, b.build());
   smf::Track track;
   track.marker(0, "A").marker(4 * 96, "B").marker(4 * 96, "C").marker(4 * 96, "D").end();
-  finale.finale.files().addFile(kCueFile, smf::file(0, 96, {track}));
-  finale.answerOptionsDialog(midiPage({UserAction::check("Option13", false), UserAction::check("Option14", false)}));
-  EXPECT_EQ(finale.choose(kImport, region(1, 1, 1, 2), false), 0);
-  EXPECT_EQ(finale.messagesShown(), std::vector<std::string>{"Not enough measures in Finale document."});
-  EXPECT_EQ(measureMarkers(finale.document()), (std::vector<std::string>{"1:0 1 40 A 1.00", "2:0 1 40 B 1.00"}));
+  for (const bool clickTrack : {false, true}) {
+    SCOPED_TRACE(clickTrack ? "with a click staff" : "markers only");
+    MenuSession finale(2009, b.build());
+    finale.finale.files().addFile(kCueFile, smf::file(0, 96, {track}));
+    finale.answerOptionsDialog(
+        midiPage({UserAction::check("Option13", clickTrack), UserAction::check("Option14", false)}));
+    EXPECT_EQ(finale.choose(kImport, region(1, 1, 1, 2), false), 0);
+    EXPECT_EQ(finale.messagesShown(), std::vector<std::string>{"Not enough measures in Finale document."});
+    const std::string staff = clickTrack ? "2" : "1";
+    EXPECT_EQ(measureMarkers(finale.document()),
+              (std::vector<std::string>{"1:0 " + staff + " 40 A 1.00", "2:0 " + staff + " 40 B 1.00"}));
+    EXPECT_EQ(layerOne(finale.document(), 2, 2),
+              clickTrack ? "0/1024:220@120 1024/1024:192@100 2048/1024:192@100 3072/1024:192@100" : "");
+  }
 }
 
 TEST(MarkerText, ControlCharactersBecomeBlanksAndTheBeatFollows) {
