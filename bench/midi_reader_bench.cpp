@@ -1,5 +1,5 @@
 // The MIDI file reader of the marker import over thirty files made in memory
-// (about 4 MiB together): formats 0 and 1, up to sixteen tracks of notes in
+// (about 2.5 MiB together): formats 0 and 1, up to sixteen tracks of notes in
 // running status with program changes, pitch bends and system exclusive
 // messages, a conductor track with tempo and time-signature changes, markers on
 // and off the beat; one file holds 100 000 text events. Nothing is written to disk.
@@ -76,7 +76,7 @@ const std::vector<std::string>& files() {
         continue;
       }
       std::vector<smf::Track> all{conductorTrack(random, measures)};
-      for (int t = 1; t < tracks; ++t) all.push_back(noteTrack(random, 400 + int(random() % 800), t % 16));
+      for (int t = 1; t < tracks; ++t) all.push_back(noteTrack(random, 1000 + int(random() % 1600), t % 16));
       std::string file = smf::header(1, int(all.size()), kDivision);
       for (const smf::Track& t : all) file += t.bytes();
       out.push_back(std::move(file));
