@@ -113,6 +113,9 @@ class Plugin : private ServiceProvider {
   // The files the commands read (an imported MIDI file).
   platform::FileSystem& files() { return env_.files; }
   platform::Clock& clock() { return env_.clock; }
+  platform::FileSystem& files() { return env_.files; }
+  platform::WindowSystem& windows() { return env_.windows; }
+  platform::Keyboard& keyboard() { return env_.keyboard; }
   host::catalogue::CatalogueState& catalogue() { return catalogue_; }
   host::catalogue::Dispatcher& dispatcher() { return dispatcher_; }
   // The timer; null before Init and after Terminate.
