@@ -110,8 +110,6 @@ class Plugin : private ServiceProvider {
   PluginState& state() { return state_; }
   const PluginState& state() const { return state_; }
   FinaleHost& finaleHost() { return host_; }
-  // The files the commands read (an imported MIDI file).
-  platform::FileSystem& files() { return env_.files; }
   platform::Clock& clock() { return env_.clock; }
   platform::FileSystem& files() { return env_.files; }
   platform::WindowSystem& windows() { return env_.windows; }
