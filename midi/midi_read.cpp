@@ -198,6 +198,23 @@ void TMidiRead::readDeltaTime(int track) {
   offset_ += delta;
   measure_ += offset_ / ticksPerMeasure_;
   offset_ %= ticksPerMeasure_;
+  if (track != 1) followGrid();
+}
+
+// Takes over every time signature of track 1 reached by now, and the position it
+// gives: the measure and offset where track 1 stood at that time, plus the ticks since.
+void TMidiRead::followGrid() {
+  while (nextGridPoint_ < grid_.size() && grid_[nextGridPoint_].time <= time_) {
+    const GridPoint& point = grid_[nextGridPoint_++];
+    numerator_ = point.numerator;
+    denominator_ = point.denominator;
+    ticksPerBeat_ = point.ticksPerBeat;
+    ticksPerMeasure_ = point.numerator * point.ticksPerBeat;
+    measure_ = point.measure;
+    offset_ = point.offset + (time_ - point.time);
+    measure_ += offset_ / ticksPerMeasure_;
+    offset_ %= ticksPerMeasure_;
+  }
 }
 
 // A status byte, or the running status when the byte is a data byte; the data
@@ -237,6 +254,9 @@ void TMidiRead::readTimeSignature(std::string_view data) {
   // A shorter measure may already be full at this offset.
   measure_ += offset_ / ticksPerMeasure_;
   offset_ %= ticksPerMeasure_;
+
+  if (open_->track == 1)
+    grid_.push_back({time_, measure_, offset_, numerator_, denominator_, ticksPerBeat_});
 
   open_->measure = measure_;
   open_->offset = offset_;
@@ -312,6 +332,8 @@ void TMidiRead::readTrack(int track) {
   tempo_ = kDefaultTempo;
   runningStatus_ = 0;
   open_.reset();
+  nextGridPoint_ = 0;
+  if (track != 1) followGrid();
 
   bool ended = false;
   while (!ended && position_ < chunkEnd_) {

@@ -171,6 +171,21 @@ class TMidiRead {
   std::uint8_t lastStatus_ = 0;
   std::uint8_t lastData_ = 0;
 
+  // Track 1's measure grid: where each of its time signatures took effect. Later
+  // tracks (the note tracks of a format 1 file) follow it, so that their events
+  // land in the same measures as the conductor track's.
+  struct GridPoint {
+    std::int64_t time = 0;
+    std::int64_t measure = 1;
+    std::int64_t offset = 0;
+    std::int32_t numerator = 4;
+    std::int32_t denominator = 4;
+    std::int64_t ticksPerBeat = 0;
+  };
+  void followGrid();
+  std::vector<GridPoint> grid_;
+  std::size_t nextGridPoint_ = 0;
+
   std::optional<LEventRec> open_;
   std::int64_t nextSequence_ = 0;
   std::int64_t openTime_ = 0;  // file time of the open record (a shifted record keeps it)

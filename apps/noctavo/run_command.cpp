@@ -32,6 +32,7 @@
 #include "simhost/files/document_file.h"
 #include "simhost/session/finale_session.h"
 #include "simhost/system/atomic_file.h"
+#include "simhost/system/disk_files.h"
 #include "simhost/system/settings_stores.h"
 
 namespace noctavo::cli {
@@ -180,6 +181,9 @@ int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   if (beforeAfter) before = loaded;
   simhost::FinaleSession finale({number, session->language, true, registry.get()}, std::move(loaded));
   finale.ui().setCancelOnScriptFault(true);
+  // A command that imports a file (a MIDI file for Import) reads it from the disk.
+  simhost::DiskFileSystem disk;
+  finale.files().readMissingFilesFrom(&disk);
   std::vector<ScriptedDialog> modeless;
   for (ScriptedDialog& dialog : answers) {
     if (dialog.modeless)

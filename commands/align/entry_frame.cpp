@@ -16,6 +16,12 @@ EntryFrame::~EntryFrame() {
 
 bool EntryFrame::save() { return loaded_ && fx_.SaveTGF(&frame_) != 0; }
 
+int32_t EntryFrame::insert(int32_t index, const uint8_t* entry) {
+  return loaded_ ? fx_.InsertEXENTRY(&frame_, index, entry) : 0;
+}
+
+bool EntryFrame::erase(int32_t index) { return loaded_ && fx_.DeleteEXENTRY(&frame_, index) != 0; }
+
 std::optional<EntryRecord> findEntry(host::FinaleHost& fx, int32_t staff, int32_t measure, int32_t entryNumber) {
   for (int layer = 1; layer <= kLayers; ++layer) {
     EntryFrame frame(fx, staff, measure, layer);

@@ -24,6 +24,11 @@ class EntryFrame {
   // The EXENTRY record at that index, edited in place.
   uint8_t* entry(int32_t index) { return frame_.entries + size_t(index) * records::exentry::kSize; }
   bool save();
+  // A copy of `entry` inserted before `index`; the host gives it a new entry
+  // number, which is returned (0 when refused).
+  int32_t insert(int32_t index, const uint8_t* entry);
+  // Removes the entry at `index`; the host drops its details when the frame is saved.
+  bool erase(int32_t index);
 
  private:
   host::FinaleHost& fx_;

@@ -25,5 +25,6 @@ extern const DescriptorBlock kProcessParts;    // variant 26
 extern const DescriptorBlock kPartOptions;     // variant 28
 extern const DescriptorBlock kSpecialInst;     // variant 60
 extern const DescriptorBlock kParentheses;     // variant 10
+extern const DescriptorBlock kImport;          // variant 59
 
 }  // namespace options::data

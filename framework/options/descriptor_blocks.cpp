@@ -26,6 +26,7 @@ constexpr BlockEntry kDescribedBlocks[] = {
     {14, &data::kScaleStaves},   {16, &data::kCopyOpt},    {43, &data::kUpdtGrps},
     {47, &data::kHarp},        {26, &data::kProcessParts}, {28, &data::kPartOptions},
     {60, &data::kSpecialInst}, {10, &data::kParentheses},
+    {59, &data::kImport},
 };
 
 const BlockEntry* findDescribed(int variant) {

@@ -10,6 +10,7 @@
 #include "commands/harp/harp_registration.h"
 #include "commands/pitches/pitches_used.h"
 #include "commands/spacing/spacing_registration.h"
+#include "midi/midi_registration.h"
 #include "staffsys/model/staff_systems.h"
 #include "staffsys/staffsys_registration.h"
 
@@ -51,6 +52,7 @@ void registerCommandFamilies(framework::kernel::CommandBodies& bodies, const Com
   commands::duration::registerDurationCommands(bodies);
   commands::pitches::registerPitchCommands(bodies, services.forms);
   staffsys::registerStaffSystemCommands(bodies);
+  midi::registerMidiCommands(bodies, services.textExpressions, services.files);
 }
 
 }  // namespace host::plugin

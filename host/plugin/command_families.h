@@ -4,6 +4,7 @@
 // is registered by that family's registration function (or a new family's line here).
 #include "framework/form_context.h"
 #include "framework/kernel/command_bodies.h"
+#include "platform/file_system.h"
 #include "textexpr/catalogue/expression_definitions.h"
 #include "textexpr/catalogue/text_expressions.h"
 
@@ -14,6 +15,7 @@ struct CommandFamilyServices {
   textexpr::ExpressionDefinitions& expressionDefinitions;  // the program-wide catalogue's definitions
   textexpr::TTextExpressions& textExpressions;              // the program-wide catalogue itself
   framework::FormContext& forms;                            // for result windows such as TFInfoForm
+  platform::FileSystem& files;                              // files the commands import
 };
 
 void registerCommandFamilies(framework::kernel::CommandBodies& bodies, const CommandFamilyServices& services);

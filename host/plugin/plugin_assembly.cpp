@@ -288,7 +288,7 @@ void PluginAssembly::attach(Plugin& plugin) {
   catalogue_ = std::make_unique<ProgramCatalogue>(*textExpressions_);
   kernel_->environment.catalogue = catalogue_.get();
   kernel_->environment.noteNameToMidi = dialogEnvironment_.noteNameToMidi;
-  registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_, *textExpressions_, context_});
+  registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_, *textExpressions_, context_, plugin.files()});
   kernel_->environment.staffModels = staffsys::makeStaffModel;
 
   batchJobs_ = std::make_unique<batch::BatchJobs>(batch::BatchEnvironment{

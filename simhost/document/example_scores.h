@@ -122,5 +122,9 @@ Document exampleAccordion();
 // Harp: a C5 quarter marked with a small circle (articulation definition 1,
 // character "o") in measure 1.
 Document exampleHarmonics();
+// Music for a film cue, to import the markers of examples/film-cue.mid into: piano
+// and strings, ten measures 300 EVPU wide: four of 4/4, two of 3/4, two of 6/8
+// (two dotted-quarter beats) and two of 4/4, where the MIDI file has 5/4.
+Document exampleFilmCue();
 
 }  // namespace simhost

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "host/records/layouts.h"
 #include "simhost/document/document_queries.h"
@@ -17,6 +18,30 @@ constexpr uint16_t kMaxGeneration = 0x7FFF;  // keeps handles positive
 
 size_t entryCount(const Bytes& bytes) { return bytes.size() / e::kSize; }
 const uint8_t* entryAt(const Bytes& bytes, size_t index) { return bytes.data() + index * e::kSize; }
+
+// Entry details ('edED', 'edNH', 'edTU', ...) are keyed by entry number.
+constexpr bool isEntryDetailTag(uint32_t tag) { return (tag >> 16) == ((uint32_t('e') << 8) | uint32_t('d')); }
+
+// The numbers of the stored entries that the new bytes no longer hold.
+std::vector<int32_t> removedNumbers(std::span<const uint8_t> stored, const Bytes& written) {
+  std::vector<int32_t> removed;
+  for (size_t at = 0; at + e::kSize <= stored.size(); at += e::kSize) {
+    const int32_t number = e::number.get(stored.data() + at);
+    bool kept = false;
+    for (size_t i = 0; i < entryCount(written) && !kept; ++i) kept = e::number.get(entryAt(written, i)) == number;
+    if (!kept) removed.push_back(number);
+  }
+  return removed;
+}
+
+// A deleted entry takes its details with it.
+void eraseDetailsOf(Document& document, const std::vector<int32_t>& numbers) {
+  std::vector<RecordKey> doomed;
+  for (const auto& [key, bytes] : document.records())
+    if (isEntryDetailTag(key.tag) && std::find(numbers.begin(), numbers.end(), key.key1) != numbers.end())
+      doomed.push_back(key);
+  for (const RecordKey& key : doomed) document.eraseRecord(key);
+}
 }  // namespace
 
 int32_t WorkingFrames::handleOf(size_t slot, uint16_t generation) {
@@ -76,6 +101,7 @@ int32_t WorkingFrames::load(const Document& document, const FrameKey& key, fx::F
   for (size_t i = 0; i < copy.numbers.size(); ++i) copy.numbers[i] = e::number.get(entryAt(copy.bytes, i));
   copy.generation = uint16_t(copy.generation % kMaxGeneration + 1);
   copy.open = true;
+  copy.erased = false;
 
   const int32_t handle = handleOf(slot, copy.generation);
   publish(copy, handle, frame);
@@ -112,7 +138,11 @@ WorkingFrames::SaveResult WorkingFrames::save(Document& document, fx::Frame* fra
   }
   if (!numbersMatch(*copy)) return SaveResult::Refused;
 
-  return document.writeFrame(copy->key, copy->bytes) ? SaveResult::Written : SaveResult::Unchanged;
+  const std::vector<int32_t> removed =
+      copy->erased ? removedNumbers(document.frameBytes(copy->key), copy->bytes) : std::vector<int32_t>{};
+  if (!document.writeFrame(copy->key, copy->bytes)) return SaveResult::Unchanged;
+  if (!removed.empty()) eraseDetailsOf(document, removed);
+  return SaveResult::Written;
 }
 
 int32_t WorkingFrames::insert(Document& document, fx::Frame* frame, int32_t index, const void* entry) {
@@ -142,6 +172,7 @@ bool WorkingFrames::erase(fx::Frame* frame, int32_t index) {
   // A number the plug-in overwrote is not ours to forget; the save will notice.
   auto known = std::find(copy->numbers.begin(), copy->numbers.end(), number);
   if (known != copy->numbers.end()) copy->numbers.erase(known);
+  copy->erased = true;
   copy->bytes.erase(at, at + e::kSize);
   publish(*copy, frame->handle, *frame);
   return true;

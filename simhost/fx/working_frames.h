@@ -28,7 +28,8 @@ class WorkingFrames {
 
   // Validates the working copy (at most twelve notes per entry; exactly the
   // entry numbers the host handed out for it; positions inside the measure) and
-  // writes it to the document when it changed.
+  // writes it to the document when it changed. The details of entries deleted
+  // from the copy are deleted with them.
   SaveResult save(Document& document, fx::Frame* frame);
 
   // Inserts an entry (a copy of `entry`, or zeros when null) before `index` and
@@ -49,6 +50,7 @@ class WorkingFrames {
     std::vector<int32_t> numbers;  // the entry numbers handed out for this copy, in entry order
     uint16_t generation = 0;
     bool open = false;
+    bool erased = false;  // an entry was deleted: its details go when the copy is saved
   };
 
   // The open copy a handle names, or null.

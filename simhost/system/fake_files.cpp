@@ -93,7 +93,8 @@ void FakeFileSystem::addFile(std::string_view path, std::string content) {
 
 std::optional<std::string> FakeFileSystem::readFile(std::string_view path, std::size_t maxBytes) {
   const auto found = files_.find(cp1252::toUpper(absolute(path)));
-  if (found == files_.end() || found->second.size() > maxBytes) return std::nullopt;
+  if (found == files_.end()) return disk_ ? disk_->readFile(path, maxBytes) : std::nullopt;
+  if (found->second.size() > maxBytes) return std::nullopt;
   return found->second;
 }
 

@@ -51,6 +51,9 @@ class FakeFileSystem : public platform::FileSystem {
   std::optional<std::string> storedName(std::string_view path) const;
   // The absolute, tidied form of a path ("C:\A\B"), spelled as given.
   std::string absolute(std::string_view path) const;
+  // Files this file system does not hold are read from `disk` by the path as
+  // given (null: they cannot be read). `noctavo run` imports real files this way.
+  void readMissingFilesFrom(platform::FileSystem* disk) { disk_ = disk; }
 
  private:
   std::map<std::string, std::string> files_;  // upper-case absolute path → content
@@ -60,6 +63,7 @@ class FakeFileSystem : public platform::FileSystem {
   std::string currentDirectory_ = "C:\\";
   std::optional<std::string> hostProgram_;
   std::vector<std::pair<std::string, std::filesystem::path>> mapped_;  // upper-case absolute folder, real folder
+  platform::FileSystem* disk_ = nullptr;
 };
 
 struct ShellOpen {

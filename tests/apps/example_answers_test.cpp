@@ -289,7 +289,8 @@ TEST(ExampleAnswers, EveryAnswersFileHasItsCase) {
   for (const AnswersCase& c : kCases) covered.insert(c.answers);
   // Run and checked by their command's own test (noctavo_sorter_cli_test.cpp,
   // noctavo_expr_cli_test.cpp, noctavo_harp_cli_test.cpp, noctavo_parts_cli_test.cpp,
-  // noctavo_pitches_cli_test.cpp, noctavo_browser_cli_test.cpp). The beam breaker's change
+  // noctavo_pitches_cli_test.cpp, noctavo_browser_cli_test.cpp, noctavo_import_cli_test.cpp).
+  // The beam breaker's change
   // entries, which kCases keeps: noctavo_beams_cli_test.cpp runs its files.
   for (const char* elsewhere : {"sort-expressions-deleting-unused.json", "split-expressions-per-staff.json",
                                 "expressions-to-notes.json", "multiply-positions-by-half.json",
@@ -299,7 +300,10 @@ TEST(ExampleAnswers, EveryAnswersFileHasItsCase) {
                                 "browser-edit-expressions.json", "browser-filter-and-duplicate.json",
                                 // noctavo_pitches_cli_test.cpp
                                 "bells-chart-in-one-measure.json", "list-pitches-used.json",
-                                "harmonica-griffschrift.json", "harmonics-with-sounding-notes.json"})
+                                "harmonica-griffschrift.json", "harmonics-with-sounding-notes.json",
+                                // noctavo_import_cli_test.cpp
+                                "import-markers-with-click-track.json", "import-hit-points.json",
+                                "import-time-signatures.json"})
     covered.insert(elsewhere);
   EXPECT_EQ(files, covered) << "each file of examples/answers/ is run by a case of kCases";
 }

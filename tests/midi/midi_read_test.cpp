@@ -283,6 +283,24 @@ TEST(MidiReadRange, LaterTracksMakeNoRangeRecordsAndStopAtTrackOnesEnd) {
   for (const LEventRec& r : reader.events()) EXPECT_LE(r.time, 384 * 4);
 }
 
+// The time signatures of a format 1 file live in its first (conductor) track;
+// a note track's markers fall into the measures that track makes, also after an
+// off-beat signature moved the grid back onto a downbeat.
+TEST(MidiReadTracks, LaterTracksFollowTheFirstTracksMeasures) {
+  smf::Track conductor;
+  conductor.timeSignature(0, 3, 2).timeSignature(96 * 3 * 2 + 48, 6, 3).marker(0, "shifted").end(96 * 3 * 4);
+  smf::Track notes;
+  notes.marker(96 * 3, "bar 2").marker(48, "bar 2 half").marker(384, "bar 3 after").end();
+  TMidiRead reader;
+  ASSERT_TRUE(reader.read(smf::file(1, 96, {conductor, notes})));
+  EXPECT_EQ(reader.messages(), texts({msg::kOffbeatTimeSignature}));
+  // The 6/8 arrives half a beat into measure 3 and restarts it there: 96 ticks later is
+  // a quarter into that measure.
+  EXPECT_EQ(markers(reader), texts({"2:0:bar 2", "2:512:bar 2 half", "3:0:shifted", "3:1024:bar 3 after"}));
+  for (const LEventRec& r : reader.events())
+    if (r.track == 2 && r.text(MetaText::kMarker)) EXPECT_EQ(r.numerator, r.measure >= 3 ? 6 : 3);
+}
+
 TEST(MidiReadTracks, MissingEndIsWarnedAndClosesTheTrack) {
   TMidiRead reader;
   ASSERT_TRUE(reader.read(smf::file(0, 96, {smf::Track().marker(10, "m").noteOn(20, 60)})));

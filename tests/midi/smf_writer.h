@@ -68,6 +68,12 @@ class Track {
     body_ += variableLength(delta) + "\xF0" + variableLength(data.size()) + std::string(data);
     return *this;
   }
+  // The next channel message writes its status again (as after a meta event in a
+  // file meant for other readers, which end running status there).
+  Track& restartRunningStatus() {
+    lastStatus_ = 0;
+    return *this;
+  }
   Track& raw(std::string_view bytes) {
     body_ += bytes;
     return *this;

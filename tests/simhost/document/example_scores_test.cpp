@@ -38,6 +38,7 @@ constexpr Example kExamples[] = {
     {"handbells.json", &simhost::exampleHandbells},
     {"accordion.json", &simhost::exampleAccordion},
     {"harmonics.json", &simhost::exampleHarmonics},
+    {"film-cue.json", &simhost::exampleFilmCue},
 };
 
 std::filesystem::path examplePath(const Example& example) {
