@@ -56,22 +56,23 @@ class CheckForm : public forms::Form {
   bool* destroyed_;
 };
 
+struct TextSearch {
+  const char* text;
+  HWND found;
+};
+
+BOOL CALLBACK matchText(HWND child, LPARAM data) {
+  auto* search = reinterpret_cast<TextSearch*>(data);
+  char caption[64] = {};
+  GetWindowTextA(child, caption, sizeof caption);
+  if (std::string(caption) != search->text) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
 HWND childWithText(HWND parent, const char* text) {
-  struct Search {
-    const char* text;
-    HWND found;
-  } search{text, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        char caption[64] = {};
-        GetWindowTextA(child, caption, sizeof caption);
-        if (std::string(caption) != s->text) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TextSearch search{text, nullptr};
+  EnumChildWindows(parent, matchText, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
