@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/frame_controls.h"
@@ -56,23 +57,39 @@ forms::TextSize Win32FormsBackend::textExtent(const forms::Font& font, std::stri
   return size;
 }
 
+// One form's window and what the window procedure needs about it. Kept alive by
+// a shared pointer while a handler of its window runs, so the form (and this
+// window) may go from inside that handler.
+struct FormWindow {
+  forms::Form* form = nullptr;         // null once the form is gone
+  forms::Application* app = nullptr;   // the form's application, for freeing released forms
+  HWND window = nullptr;               // null before it is made and after it is destroyed
+  HFONT font = nullptr;
+  bool modeless = false;
+  std::vector<std::pair<HWND, forms::Control*>> windows;
+  // For each page control: its tab index -> page index.
+  std::map<forms::Control*, std::vector<int>> tabs;
+  std::exception_ptr failure;  // a modal loop's failure, thrown out of runModal
+  bool building = false;
+  FailureReport report;        // a modeless form's failures
+  bool failureReported = false;
+
+  FormWindow() = default;
+  FormWindow(const FormWindow&) = delete;
+  FormWindow& operator=(const FormWindow&) = delete;
+  ~FormWindow() {
+    if (font) DeleteObject(font);
+  }
+};
+
 namespace {
 
 constexpr int kFirstControlId = 100;
 constexpr int kIdsPerControl = 32;  // a radio group's items take the ids after its own
-constexpr UINT kRebuild = WM_APP + 1;
+constexpr UINT kRebuild = WM_APP + 1;       // the window follows the model
+constexpr UINT kFreeReleased = WM_APP + 2;  // frees the forms released meanwhile
 // A tab sheet's contents start below the tabs.
 constexpr int kTabSheetLeft = 4, kTabSheetTop = 24;
-
-struct DialogState {
-  forms::Form* form = nullptr;
-  HFONT font = nullptr;
-  std::vector<std::pair<HWND, forms::Control*>> windows;
-  // For each page control: its tab index -> page index.
-  std::map<forms::Control*, std::vector<int>> tabs;
-  std::exception_ptr failure;
-  bool building = false;
-};
 
 int idOf(const forms::Control& control, int item = 0) {
   return kFirstControlId + control.index() * kIdsPerControl + item;
@@ -107,7 +124,7 @@ HMODULE thisModule() {
   return module;
 }
 
-HWND child(DialogState& state, HWND dialog, forms::Control& control, const char* windowClass, DWORD style,
+HWND child(FormWindow& state, HWND dialog, forms::Control& control, const char* windowClass, DWORD style,
            const std::string& text, int id, RECT bounds, DWORD exStyle = 0) {
   HWND window = CreateWindowExA(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
                                 bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
@@ -119,7 +136,7 @@ HWND child(DialogState& state, HWND dialog, forms::Control& control, const char*
   return window;
 }
 
-void addControl(DialogState& state, HWND dialog, forms::Control& control) {
+void addControl(FormWindow& state, HWND dialog, forms::Control& control) {
   const POINT at = originOf(control);
   const RECT bounds{at.x, at.y, at.x + control.width(), at.y + control.height()};
   const int id = idOf(control);
@@ -253,12 +270,18 @@ void addControl(DialogState& state, HWND dialog, forms::Control& control) {
   }
 }
 
-void build(DialogState& state, HWND dialog) {
+void build(FormWindow& state, HWND dialog) {
   state.building = true;
   for (const auto& [window, control] : state.windows) DestroyWindow(window);
   state.windows.clear();
   forms::Form& form = *state.form;
   SetWindowTextA(dialog, form.caption().c_str());
+  // The model's placement (it may have changed the size while handling an action).
+  RECT now{};
+  GetWindowRect(dialog, &now);
+  if (now.left != form.left() || now.top != form.top() || now.right - now.left != form.width() ||
+      now.bottom - now.top != form.height())
+    SetWindowPos(dialog, nullptr, form.left(), form.top(), form.width(), form.height(), SWP_NOZORDER | SWP_NOACTIVATE);
   for (int index = 0; index < form.componentCount(); ++index)
     if (auto* control = dynamic_cast<forms::Control*>(&form.component(index)); control && control->showing())
       addControl(state, dialog, *control);
@@ -274,7 +297,8 @@ void build(DialogState& state, HWND dialog) {
 }
 
 // After typing: only whether controls can be used may have changed.
-void refreshStates(DialogState& state) {
+void refreshStates(FormWindow& state) {
+  if (!state.form) return;  // a handler freed the form
   for (const auto& [window, control] : state.windows) EnableWindow(window, control->usable());
 }
 
@@ -287,7 +311,7 @@ std::string windowText(HWND window) {
 }
 
 // Does to the model what the user did in the window; true when the window must follow.
-bool command(DialogState& state, HWND dialog, int id, int code, HWND sender) {
+bool command(FormWindow& state, HWND dialog, int id, int code, HWND sender) {
   forms::Form& form = *state.form;
   if (id == IDOK || id == IDCANCEL) {
     forms::Button* button = id == IDOK ? form.defaultButton() : form.cancelButton();
@@ -374,94 +398,214 @@ bool checkListNotice(forms::CheckListBox& list, const NMHDR* header) {
   return false;
 }
 
-LRESULT CALLBACK formWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!state) return DefWindowProcA(window, message, wParam, lParam);
+// Form windows by handle; an entry holds its form window alive while it is listed.
+std::map<HWND, std::shared_ptr<FormWindow>>& liveWindows() {
+  static std::map<HWND, std::shared_ptr<FormWindow>> windows;
+  return windows;
+}
+
+// How many form window procedures are running now (handlers may show further forms).
+int g_handlerDepth = 0;
+bool g_freeingForms = false;
+
+std::string failureText(const std::exception_ptr& failure) {
   try {
-    switch (message) {
-      case WM_COMMAND:
-        if (command(*state, window, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)) &&
-            state->form->modalResult() == forms::mrNone)
-          PostMessageA(window, kRebuild, 0, 0);
-        return 0;
-      case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        int item = 0;
-        forms::Control* control = controlOfId(*state->form, int(header->idFrom), item);
-        if (auto* checkList = dynamic_cast<forms::CheckListBox*>(control)) {
-          if (!state->building && checkListNotice(*checkList, header))
-            PostMessageA(window, kRebuild, 0, 0);
-          return 0;
-        }
-        if (auto* pages = dynamic_cast<forms::PageControl*>(control); pages && header->code == TCN_SELCHANGE) {
-          const int tab = int(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0));
-          const std::vector<int>& tabs = state->tabs[control];
-          if (tab >= 0 && size_t(tab) < tabs.size()) pages->selectTab(tabs[size_t(tab)]);
-          PostMessageA(window, kRebuild, 0, 0);
-        } else if (auto* upDown = dynamic_cast<forms::UpDown*>(control); upDown && header->code == UDN_DELTAPOS) {
-          const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
-          if (change->iDelta > 0) upDown->stepUp();
-          else if (change->iDelta < 0) upDown->stepDown();
-          PostMessageA(window, kRebuild, 0, 0);
-          return 1;  // the model holds the position
-        }
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an unknown failure";
+  }
+}
+
+// A modeless form's failure, reported the first time only.
+void reportOnce(FormWindow& state, const std::string& caption, const std::string& text) {
+  if (state.failureReported) return;
+  state.failureReported = true;
+  const std::string message = "The window \"" + caption + "\" failed: " + text;
+  if (!state.report) {
+    OutputDebugStringA(message.c_str());
+    return;
+  }
+  try {
+    state.report(message);
+  } catch (...) {
+    OutputDebugStringA(message.c_str());
+  }
+}
+
+// Whether the window still shows a form that is open.
+bool stillOpen(const FormWindow& state) {
+  if (!state.form) return false;
+  return state.modeless ? state.form->visible() : state.form->modalResult() == forms::mrNone;
+}
+
+void followModel(FormWindow& state) {
+  if (state.window) PostMessageA(state.window, kRebuild, 0, 0);
+}
+
+LRESULT handleMessage(FormWindow& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (command(state, window, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)) && stillOpen(state))
+        followModel(state);
+      return 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      int item = 0;
+      forms::Control* control = controlOfId(*state.form, int(header->idFrom), item);
+      if (auto* checkList = dynamic_cast<forms::CheckListBox*>(control)) {
+        if (!state.building && checkListNotice(*checkList, header) && stillOpen(state)) followModel(state);
         return 0;
       }
-      case kRebuild:
-        if (state->form->modalResult() == forms::mrNone) build(*state, window);
-        return 0;
-      case WM_CLOSE:
-        // The close box closes the form as the model does (a modal form: Cancel).
-        state->form->close();
-        return 0;
-      default:
-        break;
+      if (auto* pages = dynamic_cast<forms::PageControl*>(control); pages && header->code == TCN_SELCHANGE) {
+        const int tab = int(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0));
+        const std::vector<int> tabs = state.tabs[control];
+        if (tab >= 0 && size_t(tab) < tabs.size()) pages->selectTab(tabs[size_t(tab)]);
+        followModel(state);
+      } else if (auto* upDown = dynamic_cast<forms::UpDown*>(control); upDown && header->code == UDN_DELTAPOS) {
+        const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
+        if (change->iDelta > 0) upDown->stepUp();
+        else if (change->iDelta < 0) upDown->stepDown();
+        followModel(state);
+        return 1;  // the model holds the position
+      }
+      return 0;
     }
-  } catch (...) {
-    state->failure = std::current_exception();
+    case kRebuild:
+      if (stillOpen(state)) build(state, window);
+      return 0;
+    case kFreeReleased:
+      return 0;  // the released forms are freed when the procedure returns
+    case WM_WINDOWPOSCHANGED: {
+      // The user moved the window: the model keeps the new place (stored form states use it).
+      const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (!state.building && !(place->flags & SWP_NOMOVE) && !IsIconic(window) &&
+          (place->x != state.form->left() || place->y != state.form->top()))
+        state.form->setBounds(place->x, place->y, state.form->width(), state.form->height());
+      break;
+    }
+    case WM_CLOSE:
+      // The close box closes the form as the model does (a modal form: Cancel).
+      state.form->close();
+      return 0;
+    default:
+      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void registerFormClass() {
+// Frees the forms released meanwhile, once no handler of a form window runs
+// (a modal loop inside a handler keeps the depth above 0 until the handler ends).
+void freeReleasedForms(forms::Application& app, FormWindow& state) {
+  if (g_handlerDepth != 0 || g_freeingForms) return;
+  g_freeingForms = true;
+  try {
+    app.processReleases();
+  } catch (...) {
+    reportOnce(state, "", failureText(std::current_exception()));
+  }
+  g_freeingForms = false;
+}
+
+LRESULT CALLBACK formWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto found = liveWindows().find(window);
+  if (found == liveWindows().end()) return DefWindowProcA(window, message, wParam, lParam);
+  // A copy: the form, and with it this entry, may go while the message is handled.
+  const std::shared_ptr<FormWindow> state = found->second;
+  if (message == WM_NCDESTROY) {
+    liveWindows().erase(window);
+    state->window = nullptr;
+    state->windows.clear();
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  if (!state->form) return DefWindowProcA(window, message, wParam, lParam);
+  // Released forms are freed after what the user did (and after the backend's own
+  // posted messages), never in the middle of a message the plug-in's code caused.
+  const bool userAction = message == WM_COMMAND || message == WM_NOTIFY || message == WM_CLOSE ||
+                          message == kRebuild || message == kFreeReleased;
+  forms::Application* const app = state->modeless && userAction ? state->app : nullptr;
+  const std::string caption = state->form->caption();
+  LRESULT result = 0;
+  ++g_handlerDepth;
+  try {
+    result = handleMessage(*state, window, message, wParam, lParam);
+  } catch (...) {
+    if (state->modeless) reportOnce(*state, caption, failureText(std::current_exception()));
+    else state->failure = std::current_exception();  // runModal throws it to the form's caller
+  }
+  --g_handlerDepth;
+  if (app) freeReleasedForms(*app, *state);
+  return result;
+}
+
+HMODULE registerFormClass() {
   static bool registered = false;
-  if (registered) return;
-  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&controls);
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = formWindowProc;
-  windowClass.hInstance = thisModule();
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = Win32FormsBackend::kWindowClass;
-  registered = RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  if (!registered) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls),
+                                  ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = formWindowProc;
+    windowClass.hInstance = thisModule();
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = Win32FormsBackend::kWindowClass;
+    registered = RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }
+  return thisModule();
+}
+
+// Makes the form's window (not shown yet) and lists it; false when Windows refuses.
+bool createWindow(const std::shared_ptr<FormWindow>& state, DWORD exStyle, HWND owner) {
+  forms::Form& form = *state->form;
+  HWND window = CreateWindowExA(exStyle, Win32FormsBackend::kWindowClass, form.caption().c_str(),
+                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, form.left(), form.top(),
+                                form.width(), form.height(), owner, nullptr, registerFormClass(), nullptr);
+  if (!window) return false;
+  state->window = window;
+  liveWindows()[window] = state;
+  return true;
+}
+
+std::string cannotMake(const forms::Form& form, DWORD error) {
+  return "the window of \"" + form.caption() + "\" cannot be made (error " + std::to_string(error) + ")";
 }
 
 }  // namespace
 
-void Win32FormsBackend::runModal(forms::Form& form, int) {
-  registerFormClass();
-  DialogState state;
-  state.form = &form;
-  state.font = createFont(form.font());
-  HWND owner = GetActiveWindow();
-  HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, kWindowClass, form.caption().c_str(),
-                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, form.left(), form.top(),
-                                form.width(), form.height(), owner, nullptr, thisModule(), nullptr);
-  if (!dialog) {
-    if (state.font) DeleteObject(state.font);
-    throw std::runtime_error("the window of \"" + form.caption() + "\" cannot be made (error " +
-                             std::to_string(GetLastError()) + ")");
+Win32FormsBackend::Win32FormsBackend(FailureReport report) : report_(std::move(report)) {}
+
+Win32FormsBackend::~Win32FormsBackend() {
+  for (const auto& [form, state] : modeless_) {
+    state->form = nullptr;
+    if (state->window) DestroyWindow(state->window);
   }
-  SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+}
+
+void Win32FormsBackend::runModal(forms::Form& form, int) {
+  auto state = std::make_shared<FormWindow>();
+  state->form = &form;
+  state->font = createFont(form.font());
+  HWND owner = GetActiveWindow();
+  if (!createWindow(state, WS_EX_DLGMODALFRAME, owner)) throw std::runtime_error(cannotMake(form, GetLastError()));
+  HWND dialog = state->window;
   const bool ownerWasEnabled = owner && !EnableWindow(owner, FALSE);
-  build(state, dialog);
+  // As in Finale's own dialogs, the other windows wait while a modal form is open:
+  // the modeless forms' windows too.
+  std::vector<std::shared_ptr<FormWindow>> disabled;
+  for (const auto& [modelessForm, other] : modeless_)
+    if (other->window && IsWindowEnabled(other->window)) {
+      EnableWindow(other->window, FALSE);
+      disabled.push_back(other);
+    }
+  build(*state, dialog);
   ShowWindow(dialog, SW_SHOWNORMAL);
   SetForegroundWindow(dialog);
   bool quitting = false;
   WPARAM quitCode = 0;
   MSG message;
-  while (form.modalResult() == forms::mrNone && !state.failure) {
+  while (state->form && form.modalResult() == forms::mrNone && !state->failure && state->window) {
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
     if (got <= 0) {
       quitting = true;
@@ -473,16 +617,69 @@ void Win32FormsBackend::runModal(forms::Form& form, int) {
       DispatchMessageA(&message);
     }
   }
+  for (const std::shared_ptr<FormWindow>& other : disabled)
+    if (other->window) EnableWindow(other->window, TRUE);
   if (owner && ownerWasEnabled) EnableWindow(owner, TRUE);
-  SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
-  DestroyWindow(dialog);
+  const bool destroyedElsewhere = state->window == nullptr;
+  if (state->window) DestroyWindow(state->window);
+  state->form = nullptr;
   if (owner) SetActiveWindow(owner);
-  if (state.font) DeleteObject(state.font);
-  if (state.failure) std::rethrow_exception(state.failure);
+  if (state->failure) std::rethrow_exception(state->failure);
   if (quitting) {
     PostQuitMessage(int(quitCode));  // the program's own loop sees the quit too
     throw std::runtime_error("the program closes while \"" + form.caption() + "\" is open");
   }
+  // Its owner took the window with it: the form ends as by its close box.
+  if (destroyedElsewhere && form.modalResult() == forms::mrNone) form.close();
+}
+
+void Win32FormsBackend::formShown(forms::Form& form) {
+  std::shared_ptr<FormWindow>& state = modeless_[&form];
+  if (!state) {
+    state = std::make_shared<FormWindow>();
+    state->form = &form;
+    state->app = &form.app();
+    state->modeless = true;
+    state->report = report_;
+    state->font = createFont(form.font());
+  }
+  if (!state->window) {
+    // Owned by Finale's window (never by a dialog that closes before it), so it stays above it.
+    HWND active = GetActiveWindow();
+    HWND owner = active ? GetAncestor(active, GA_ROOTOWNER) : nullptr;
+    if (!createWindow(state, 0, owner)) {
+      reportOnce(*state, form.caption(), cannotMake(form, GetLastError()));
+      return;  // the model keeps the form; a later showing tries again
+    }
+    build(*state, state->window);
+  }
+  ShowWindow(state->window, SW_SHOWNORMAL);
+  SetForegroundWindow(state->window);
+  // OnShow runs after this and may change the form: the window follows it then.
+  followModel(*state);
+}
+
+void Win32FormsBackend::formHidden(forms::Form& form) {
+  const auto found = modeless_.find(&form);
+  if (found == modeless_.end() || !found->second->window) return;
+  ShowWindow(found->second->window, SW_HIDE);
+  // A form released outside its own window's handlers is freed once the message loop runs.
+  PostMessageA(found->second->window, kFreeReleased, 0, 0);
+}
+
+void Win32FormsBackend::formDestroyed(forms::Form& form) {
+  const auto found = modeless_.find(&form);
+  if (found == modeless_.end()) return;
+  const std::shared_ptr<FormWindow> state = found->second;
+  modeless_.erase(found);
+  state->form = nullptr;
+  // From inside the window's own handler too: its procedure holds the state until it returns.
+  if (state->window) DestroyWindow(state->window);
+}
+
+void* Win32FormsBackend::windowOf(const forms::Form& form) const {
+  const auto found = modeless_.find(&form);
+  return found == modeless_.end() ? nullptr : found->second->window;
 }
 
 }  // namespace win32

@@ -245,7 +245,7 @@ HookRegistry& hooks() {
 
 LRESULT CALLBACK keyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
   HookRegistry& registry = hooks();
-  if (code == HC_ACTION) {
+  if (code == HC_ACTION) try {
     const platform::KeyMessage message{uint8_t(wParam), uint32_t(lParam)};
     // A copy: a handler may install or remove hooks.
     const std::vector<HookHandler> handlers = registry.handlers;
@@ -261,6 +261,8 @@ LRESULT CALLBACK keyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
           }
       }
     }
+  } catch (...) {
+    // Nothing unwinds into Windows' hook chain (a copy of the handlers may fail); the key passes on.
   }
   return CallNextHookEx(registry.hook, code, wParam, lParam);
 }
@@ -546,9 +548,9 @@ VOID CALLBACK timerProc(HWND, UINT, UINT_PTR id, DWORD) {
   TimerRegistry& registry = timers();
   const auto found = registry.timers.find(id);
   if (found == registry.timers.end()) return;
-  // A copy: the callback may stop its own timer.
-  const std::function<void()> tick = found->second.tick;
   try {
+    // A copy: the callback may stop its own timer.
+    const std::function<void()> tick = found->second.tick;
     tick();
   } catch (...) {
     const std::string text = describe(std::current_exception());

@@ -11,15 +11,22 @@
 //   FINALE.EXE [--lang en|de|it|fr] [--finale-version HEX] [--document IN.json]
 //              [--select M1-M2[,S1-S2]] [--shift] [--click CAPTION]
 //              [--answer BUTTON]... [--press KEYS] [--save OUT.json] [--menu FILE]
-//              [--screenshot FILE.png]
+//              [--screenshot FILE.png] [--interactive]
 // --click sends the WM_COMMAND of the first command item with that caption in
 // the menu bar (after the plug-ins' first timer ticks), with Shift held when
 // --shift is given; --answer presses, in turn, a button of that caption in each
-// dialog that opens; --menu writes the menu bar as a tree of captions;
+// dialog that opens ("[close]": its close box); --menu writes the menu bar as a tree of captions;
 // --screenshot saves the first answered dialog as the screen shows it (PNG).
 // --press types keys as the user with the main window in front, after the
 // click: "Shift+Num+,Alt+Down", each through the system's input queue (SendInput),
 // so the keyboard hooks of the plug-ins see them as in Finale.
+// A dialog that stays open after its command returned (a modeless form) is
+// waited for until the answers are used up (at most 20 s); then the number of
+// plug-in form windows still there is printed ("form windows left: N").
+// --interactive then leaves the program to a person: its message loop runs until
+// the main window closes (its close box, or taskkill); Terminate, the keys of
+// --press typed again (printed: "invocations after terminate", 0 once the
+// hooks are gone), the timer check and --save follow as in a scripted run.
 // Exit status: 0 done, 1 the click found no item or its invocation answered 0,
 // 2 bad arguments or a document that cannot be read or saved, 3 no plug-in loaded.
 #include <windows.h>
@@ -71,6 +78,7 @@ struct Script {
   uint32_t versionNumber = 0x0E000000;
   std::optional<std::string> document, select, click, save, menu, screenshot, press;
   bool shift = false;
+  bool interactive = false;
   std::deque<std::string> answers;
 };
 
@@ -78,8 +86,11 @@ struct Script {
 constexpr int32_t kHostValue = 1;
 constexpr DWORD kStartMs = 1200;  // long enough for the plug-ins' first timer ticks
 constexpr const char* kMainClass = "NoctavoFinaleMain";
+// The --answer that closes a dialog with its close box instead of pressing a button.
+constexpr const char* kCloseBox = "[close]";
 
 simhost::SimDesktop* g_desktop = nullptr;
+bool g_mainClosed = false;
 std::deque<std::string>* g_answers = nullptr;
 std::optional<std::string> g_screenshot;
 
@@ -107,6 +118,10 @@ std::optional<Script> parse(int argc, char** argv) {
     std::optional<std::string> v;
     if (arg == "--shift") {
       script.shift = true;
+      continue;
+    }
+    if (arg == "--interactive") {
+      script.interactive = true;
       continue;
     }
     if (!(v = value())) return std::nullopt;
@@ -369,12 +384,18 @@ BOOL CALLBACK pressAnswer(HWND window, LPARAM) {
   GetClassNameA(window, className, sizeof className);
   if (std::strcmp(className, win32::Win32FormsBackend::kWindowClass) != 0 || !IsWindowVisible(window)) return TRUE;
   if (g_answers->empty()) return FALSE;
+  char caption[256] = {};
+  GetWindowTextA(window, caption, sizeof caption);
+  if (g_answers->front() == kCloseBox) {
+    say("dialog [" + std::string(caption) + "]: close box");
+    g_answers->pop_front();
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    return FALSE;
+  }
   const std::string wanted = withoutAmpersands(g_answers->front());
   HWND button = nullptr;
   std::pair<const std::string*, HWND*> match(&wanted, &button);
   EnumChildWindows(window, findButton, reinterpret_cast<LPARAM>(&match));
-  char caption[256] = {};
-  GetWindowTextA(window, caption, sizeof caption);
   if (!button) {
     say("dialog [" + std::string(caption) + "] has no button \"" + g_answers->front() + "\"; closing it");
     g_answers->pop_front();
@@ -392,6 +413,20 @@ BOOL CALLBACK pressAnswer(HWND window, LPARAM) {
   return FALSE;
 }
 
+BOOL CALLBACK countFormWindow(HWND window, LPARAM count) {
+  char className[64] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (std::strcmp(className, win32::Win32FormsBackend::kWindowClass) == 0) ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+// The plug-ins' form windows of this thread, shown or hidden.
+int formWindows() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), countFormWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
 VOID CALLBACK answerTimer(HWND, UINT, UINT_PTR, DWORD) {
   if (g_answers && !g_answers->empty()) EnumThreadWindows(GetCurrentThreadId(), pressAnswer, 0);
 }
@@ -407,7 +442,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return 0;
   }
   if (message == WM_CLOSE) {
-    DestroyWindow(window);
+    // Finale quits: the run ends its script or interactive loop, terminates the
+    // plug-ins while the window still exists, and destroys it last.
+    g_mainClosed = true;
+    PostQuitMessage(0);
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -607,8 +645,35 @@ int run(const Script& script) {
           std::to_string(invocations - before) + " invocations");
     }
   }
+  // Dialogs still open after their command returned (modeless forms) get the remaining answers.
+  const DWORD answersDue = GetTickCount() + 20000;
+  while (!answers.empty() && formWindows() > 0 && !g_mainClosed && int32_t(answersDue - GetTickCount()) > 0) pump(100);
+  pump(300);
+  if (!answers.empty()) say("answers not used: " + std::to_string(answers.size()));
+  say("form windows left: " + std::to_string(formWindows()));
   KillTimer(nullptr, answering);
-  for (const LoadedPlugin& plugin : plugins) plugin.terminate(0);
+  if (script.interactive && !g_mainClosed) {
+    say("interactive: Finale is yours until its main window closes");
+    MSG message;
+    while (!g_mainClosed && GetMessageA(&message, nullptr, 0, 0) > 0) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    say("main window closed");
+  }
+  for (const LoadedPlugin& plugin : plugins) {
+    plugin.terminate(0);
+    say("terminated " + plugin.file);
+  }
+  // After Terminate no keyboard hook of a plug-in may take the keys any more.
+  if (script.press) {
+    const int before = invocations;
+    try {
+      for (const platform::KeyStroke& stroke : simhost::parseKeyList(*script.press)) typeStroke(main, stroke);
+    } catch (const std::exception&) {
+    }
+    say("invocations after terminate: " + std::to_string(invocations - before));
+  }
   // After Terminate nothing of a plug-in may tick any more.
   int strayTimers = 0;
   const DWORD end = GetTickCount() + 1200;
@@ -648,7 +713,7 @@ int main(int argc, char** argv) {
     say("usage: FINALE.EXE [--lang en|de|it|fr] [--finale-version HEX] [--document IN.json] "
         "[--select M1-M2[,S1-S2]] [--shift] [--click CAPTION] [--answer BUTTON]... [--press KEYS] [--save OUT.json] "
         "[--menu FILE] "
-        "[--screenshot FILE.png]");
+        "[--screenshot FILE.png] [--interactive]");
     return 2;
   }
   try {

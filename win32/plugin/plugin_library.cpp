@@ -40,7 +40,8 @@ class PluginLibrary {
   }
 
  private:
-  // A timer whose work failed is reported once in a message; its later failures stay silent.
+  // A timer, hook or form window whose work failed is reported once in a message;
+  // its later failures stay silent.
   void reportFailure(const std::string& text) {
     try {
       assembly_.messageSink().showMessage(text, "Noctavo");
@@ -60,7 +61,7 @@ class PluginLibrary {
   win32::Win32SharedMemory sharedMemory_;
   win32::RegistrySettingsStore settings_;
   win32::Win32Clock clock_{[this](const std::string& text) { reportFailure(text); }};
-  win32::Win32FormsBackend ui_;
+  win32::Win32FormsBackend ui_{[this](const std::string& text) { reportFailure(text); }};
   host::plugin::PluginAssembly assembly_{ui_, settings_};
   host::catalogue::CommandRegistry commands_;
   std::unique_ptr<host::plugin::Plugin> plugin_;
