@@ -1,0 +1,225 @@
+// Properties every kernel command must keep, checked over random scores
+// (random_score.h) with random selections, the command chosen from the product
+// menu with Shift held (its stored options; a dialog that still shows is closed
+// with its default button):
+//  - run, then host undo: the document is byte for byte what it was; redo: what
+//    the run left;
+//  - Cancel pressed at a measure of the progress: the document is consistent
+//    (document_invariants.h) and undo restores it;
+//  - one FX_ call of the run refused by the host (SimHost::failCall): the run ends
+//    without a crash, leaves nothing open but what the refused call itself could
+//    not close, the document is consistent and undo restores it.
+// A fixed set of start values runs here; NOCTAVO_PROPERTY_STARTS="a,b,..." runs
+// others (./scripts/fuzz passes fresh ones and prints them).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/catalogue/catalogue.h"
+#include "host/catalogue/kernel_commands.h"
+#include "simhost/files/document_file.h"
+#include "tests/commands/menu_session.h"
+#include "tests/properties/document_invariants.h"
+#include "tests/properties/random_score.h"
+
+namespace properties {
+namespace {
+
+using menu_test::MenuSession;
+using simhost::Document;
+using simhost::RegionRecord;
+
+// One row per kernel command that has a body. Adding a command is one row.
+// `knownFault` disables the row: it names the fault that is still open.
+struct CommandRow {
+  int32_t code;
+  const char* identifier;
+  const char* knownFault = nullptr;
+};
+
+const CommandRow kCommands[] = {
+    {102, "RemExBCEls"},   {103, "MakeSpace"},    {104, "MakeLonger"},    {106, "ReduceDist"},
+    {107, "LeadingWhite"}, {108, "SecBeamBreaker"}, {109, "TextExprSorter"}, {114, "ScaleStaves"},
+    {116, "CopyOpt"},      {118, "Expand"},       {119, "Compress"},      {121, "Options"},
+    {129, "AlignDynamics"}, {143, "UpdtGrps"},    {147, "Harp"},          {172, "Expr"},
+    {183, "Duration"},
+};
+
+constexpr int32_t kRelease = 2009;
+constexpr uint64_t kFixedStarts[] = {1, 2, 3, 17, 2026};
+
+std::vector<uint64_t> startValues() {
+  const char* given = std::getenv("NOCTAVO_PROPERTY_STARTS");
+  if (!given || !*given) return {std::begin(kFixedStarts), std::end(kFixedStarts)};
+  std::vector<uint64_t> values;
+  std::stringstream list(given);
+  for (std::string item; std::getline(list, item, ',');)
+    if (!item.empty()) values.push_back(std::stoull(item));
+  return values;
+}
+
+// The selection of one run: whole measures of some staves.
+struct Selection {
+  RegionRecord region;
+  int32_t measures = 0;
+  std::string text;
+};
+
+Selection randomSelection(const Document& document, Random& random) {
+  const int32_t slots = int32_t(document.staves().size());
+  const int32_t measures = document.measureCount();
+  const int32_t firstSlot = random.between(1, slots), lastSlot = random.between(firstSlot, slots);
+  const int32_t firstMeasure = random.between(1, measures), lastMeasure = random.between(firstMeasure, measures);
+  return {menu_test::region(int16_t(firstSlot), int16_t(firstMeasure), int16_t(lastSlot), int16_t(lastMeasure)),
+          lastMeasure - firstMeasure + 1,
+          "slots " + std::to_string(firstSlot) + "-" + std::to_string(lastSlot) + ", measures " +
+              std::to_string(firstMeasure) + "-" + std::to_string(lastMeasure)};
+}
+
+std::string json(const Document& document) { return simhost::documentToJson(document, "property run"); }
+
+// Undo gives back `before` byte for byte; redo gives back what the run left.
+void expectUndoRestores(MenuSession& session, const Document& before, bool checkRedo) {
+  const Document after = session.document();
+  if (after == before) return;
+  ASSERT_TRUE(session.host().undo()) << "the run changed the document but left nothing to undo";
+  EXPECT_EQ(menu_test::changedRecords(before, session.document()), std::vector<std::string>{});
+  EXPECT_TRUE(session.document() == before && json(session.document()) == json(before));
+  if (!checkRedo) return;
+  ASSERT_TRUE(session.host().redo());
+  EXPECT_TRUE(session.document() == after && json(session.document()) == json(after));
+}
+
+void expectConsistent(const Document& document, const Document& before) {
+  EXPECT_EQ(documentFaults(document, before), std::vector<std::string>{});
+}
+
+// Nothing of the run is left open: undo blocks, entry frames, the mass edit. The
+// one refused call may leave its own object open (a block it did not end, a frame
+// it did not free, a mass edit it did not end); the host then closes that block,
+// as Finale's user would by going on.
+void expectNothingLeftOpen(MenuSession& session, std::optional<fx::FunctionId> refused) {
+  simhost::SimHost& host = session.host();
+  const bool endRefused = refused == fx::FunctionId::EndFinaleEdit;
+  EXPECT_LE(host.openEditBlocks(), endRefused ? 1 : 0) << "undo blocks left open";
+  while (host.openEditBlocks() > 0) host.EndFinaleEdit();
+  EXPECT_LE(host.openFrames(), refused == fx::FunctionId::FreeTGF ? 1u : 0u) << "entry frames left loaded";
+  if (refused != fx::FunctionId::EndMassEdit) {
+    EXPECT_FALSE(host.massEdits().running()) << "the mass edit is still running";
+  }
+}
+
+class CommandProperties : public ::testing::TestWithParam<CommandRow> {
+ protected:
+  void SetUp() override {
+    if (GetParam().knownFault) GTEST_SKIP() << GetParam().knownFault;
+  }
+};
+
+TEST_P(CommandProperties, UndoRestoresAndRedoReapplies) {
+  for (const uint64_t start : startValues()) {
+    const Document score = randomScore(start);
+    Random random(start * 1000 + uint64_t(GetParam().code));
+    for (int run = 0; run < 3; ++run) {
+      const Selection selection = randomSelection(score, random);
+      SCOPED_TRACE("start value " + std::to_string(start) + ", " + selection.text);
+      MenuSession session(kRelease, score);
+      session.choose(GetParam().code, selection.region, true);
+      expectNothingLeftOpen(session, std::nullopt);
+      expectConsistent(session.document(), score);
+      expectUndoRestores(session, score, true);
+    }
+  }
+}
+
+TEST_P(CommandProperties, CancelLeavesAConsistentDocumentThatUndoRestores) {
+  for (const uint64_t start : startValues()) {
+    const Document score = randomScore(start);
+    Random random(start * 1000 + uint64_t(GetParam().code) + 1);
+    const Selection selection = randomSelection(score, random);
+    for (int32_t k = 1; k <= selection.measures; ++k) {
+      SCOPED_TRACE("start value " + std::to_string(start) + ", " + selection.text + ", Cancel at " + std::to_string(k));
+      MenuSession session(kRelease, score);
+      session.host().massEdits().cancelAt(k);
+      session.choose(GetParam().code, selection.region, true);
+      expectNothingLeftOpen(session, std::nullopt);
+      expectConsistent(session.document(), score);
+      expectUndoRestores(session, score, false);
+    }
+  }
+}
+
+// Which calls of a run of `total` calls are refused: the first few, the last and
+// some in between.
+std::vector<uint64_t> callsToRefuse(uint64_t total, Random& random) {
+  std::set<uint64_t> calls;
+  for (uint64_t n = 1; n <= std::min<uint64_t>(total, 4); ++n) calls.insert(n);
+  if (total > 0) calls.insert(total);
+  for (int i = 0; i < 8 && total > 0; ++i) calls.insert(1 + uint64_t(random.below(int32_t(std::min<uint64_t>(total, INT32_MAX)))));
+  return {calls.begin(), calls.end()};
+}
+
+TEST_P(CommandProperties, ARefusedHostCallEndsTheRunCleanlyAndUndoRestores) {
+  for (const uint64_t start : startValues()) {
+    const Document score = randomScore(start);
+    Random random(start * 1000 + uint64_t(GetParam().code) + 2);
+    const Selection selection = randomSelection(score, random);
+    uint64_t total = 0;
+    {
+      MenuSession clean(kRelease, score);
+      clean.host().select(selection.region);
+      const uint64_t before = clean.host().totalCalls();
+      clean.choose(GetParam().code, selection.region, true);
+      total = clean.host().totalCalls() - before;
+    }
+    for (const uint64_t n : callsToRefuse(total, random)) {
+      MenuSession session(kRelease, score);
+      session.host().select(selection.region);
+      session.host().failCall(n);
+      session.choose(GetParam().code, selection.region, true);
+      const std::optional<fx::FunctionId> refused = session.host().failedCall();
+      SCOPED_TRACE("start value " + std::to_string(start) + ", " + selection.text + ", call " + std::to_string(n) +
+                   " of " + std::to_string(total) + " refused (" +
+                   (refused ? std::string(fx::kFunctionNames[size_t(*refused)]) : "none") + ")");
+      expectNothingLeftOpen(session, refused);
+      expectConsistent(session.document(), score);
+      expectUndoRestores(session, score, false);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, CommandProperties, ::testing::ValuesIn(kCommands),
+                         [](const ::testing::TestParamInfo<CommandRow>& info) {
+                           return std::string(info.param.identifier);
+                         });
+
+// Every kernel command with a body in this build has its row above.
+TEST(CommandPropertiesTable, NamesEveryKernelCommandThatHasABody) {
+  MenuSession session(kRelease, Document{});
+  for (const host::catalogue::KernelCommandRow& command : host::catalogue::kKernelCommands) {
+    if (!command.identifier || !session.finale.commandBuilt(command.code)) continue;
+    const bool listed = std::any_of(std::begin(kCommands), std::end(kCommands),
+                                    [&](const CommandRow& row) { return row.code == command.code; });
+    EXPECT_TRUE(listed) << "command " << command.code << " (" << command.identifier
+                        << ") has a body but no row in kCommands";
+  }
+}
+
+TEST(RandomScore, TheSameStartValueGivesTheSameScoreAndEveryScoreIsConsistent) {
+  for (const uint64_t start : kFixedStarts) {
+    SCOPED_TRACE(start);
+    const Document score = randomScore(start);
+    EXPECT_TRUE(randomScore(start) == score);
+    EXPECT_FALSE(randomScore(start + 1000) == score);
+    EXPECT_EQ(documentFaults(score, score), std::vector<std::string>{});
+    EXPECT_FALSE(fullFrames(score).empty());
+  }
+}
+
+}  // namespace
+}  // namespace properties
