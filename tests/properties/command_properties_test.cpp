@@ -22,6 +22,7 @@
 
 #include "host/catalogue/catalogue.h"
 #include "host/catalogue/kernel_commands.h"
+#include "simhost/document/example_scores.h"
 #include "simhost/files/document_file.h"
 #include "tests/commands/menu_session.h"
 #include "tests/properties/document_invariants.h"
@@ -191,6 +192,29 @@ TEST_P(CommandProperties, ARefusedHostCallEndsTheRunCleanlyAndUndoRestores) {
       expectUndoRestores(session, score, false);
     }
   }
+}
+
+// Fault found by the refused calls: when Finale refused to begin the undo block, the
+// kernel edited outside any block, so the changes could not be undone and Finale
+// dropped its undo history. It now stops first and says so.
+TEST(RefusedUndoBlock, TheCommandStopsBeforeItChangesAnythingAndSaysSo) {
+  constexpr int32_t kExpand = 118;
+  const Document score = simhost::exampleSonatinaCharted();
+  bool refusedOnce = false;
+  for (uint64_t n = 1; n < 200 && !refusedOnce; ++n) {
+    MenuSession session(kRelease, score);
+    session.host().failCall(n);
+    session.choose(kExpand, menu_test::region(1, 1, 4, 4), true);
+    if (session.host().failedCall() != fx::FunctionId::StartFinaleEdit) continue;
+    refusedOnce = true;
+    EXPECT_TRUE(session.document() == score);
+    EXPECT_EQ(session.finale.finale().lastResult(), 0);
+    const std::vector<std::string> shown = session.messagesShown();
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "Finale could not begin an undoable edit, so the command changed nothing."),
+              shown.end());
+  }
+  EXPECT_TRUE(refusedOnce) << "Expand never began an undo block";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, CommandProperties, ::testing::ValuesIn(kCommands),
