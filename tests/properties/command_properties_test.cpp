@@ -82,6 +82,25 @@ Selection randomSelection(const Document& document, Random& random) {
               std::to_string(firstMeasure) + "-" + std::to_string(lastMeasure)};
 }
 
+// Chooses the command with Shift held: its item in the product menu, or, for a
+// command without an item of its own, the first item's invocation run as that
+// command (as the palettes and hotkeys reach it).
+int16_t chooseWithShift(MenuSession& session, int32_t code, const RegionRecord& selection) {
+  EXPECT_TRUE(session.host().select(selection));
+  simhost::FinaleSession& finale = session.finale;
+  finale.finale().holdShift(true);
+  bool clicked = finale.clickProductItem(host::catalogue::findRecordIndex(code));
+  if (!clicked) {
+    finale.plugin().runNextInvokeAs(code);
+    for (int index = 0; !clicked && index < host::catalogue::kCatalogueSize; ++index)
+      clicked = finale.clickProductItem(index);
+  }
+  finale.desktop().pump();
+  finale.finale().holdShift(false);
+  EXPECT_TRUE(clicked) << "command " << code << " could not be chosen";
+  return finale.finale().lastResult().value_or(0);
+}
+
 std::string json(const Document& document) { return simhost::documentToJson(document, "property run"); }
 
 // Undo gives back `before` byte for byte; redo gives back what the run left.
@@ -130,7 +149,7 @@ TEST_P(CommandProperties, UndoRestoresAndRedoReapplies) {
       const Selection selection = randomSelection(score, random);
       SCOPED_TRACE("start value " + std::to_string(start) + ", " + selection.text);
       MenuSession session(kRelease, score);
-      session.choose(GetParam().code, selection.region, true);
+      chooseWithShift(session, GetParam().code, selection.region);
       expectNothingLeftOpen(session, std::nullopt);
       expectConsistent(session.document(), score);
       expectUndoRestores(session, score, true);
@@ -147,7 +166,7 @@ TEST_P(CommandProperties, CancelLeavesAConsistentDocumentThatUndoRestores) {
       SCOPED_TRACE("start value " + std::to_string(start) + ", " + selection.text + ", Cancel at " + std::to_string(k));
       MenuSession session(kRelease, score);
       session.host().massEdits().cancelAt(k);
-      session.choose(GetParam().code, selection.region, true);
+      chooseWithShift(session, GetParam().code, selection.region);
       expectNothingLeftOpen(session, std::nullopt);
       expectConsistent(session.document(), score);
       expectUndoRestores(session, score, false);
@@ -155,14 +174,31 @@ TEST_P(CommandProperties, CancelLeavesAConsistentDocumentThatUndoRestores) {
   }
 }
 
-// Which calls of a run of `total` calls are refused: the first few, the last and
-// some in between.
-std::vector<uint64_t> callsToRefuse(uint64_t total, Random& random) {
-  std::set<uint64_t> calls;
-  for (uint64_t n = 1; n <= std::min<uint64_t>(total, 4); ++n) calls.insert(n);
-  if (total > 0) calls.insert(total);
-  for (int i = 0; i < 8 && total > 0; ++i) calls.insert(1 + uint64_t(random.below(int32_t(std::min<uint64_t>(total, INT32_MAX)))));
-  return {calls.begin(), calls.end()};
+// A call to refuse: the n-th call of a function.
+struct RefusedCall {
+  fx::FunctionId function;
+  uint64_t n;
+};
+
+// Every function the clean run called, refused at its first call, its last, and
+// one in between.
+std::vector<RefusedCall> callsToRefuse(const simhost::SimHost& clean, const std::vector<uint64_t>& before,
+                                       Random& random) {
+  std::vector<RefusedCall> calls;
+  for (size_t f = 0; f < size_t(fx::FunctionId::Count); ++f) {
+    const auto function = fx::FunctionId(f);
+    const uint64_t count = clean.callCount(function) - before[f];
+    std::set<uint64_t> picked;
+    if (count > 0) picked = {1, count, 1 + uint64_t(random.below(int32_t(std::min<uint64_t>(count, INT32_MAX))))};
+    for (const uint64_t n : picked) calls.push_back({function, n});
+  }
+  return calls;
+}
+
+std::vector<uint64_t> callCounts(const simhost::SimHost& host) {
+  std::vector<uint64_t> counts;
+  for (size_t f = 0; f < size_t(fx::FunctionId::Count); ++f) counts.push_back(host.callCount(fx::FunctionId(f)));
+  return counts;
 }
 
 TEST_P(CommandProperties, ARefusedHostCallEndsTheRunCleanlyAndUndoRestores) {
@@ -170,24 +206,22 @@ TEST_P(CommandProperties, ARefusedHostCallEndsTheRunCleanlyAndUndoRestores) {
     const Document score = randomScore(start);
     Random random(start * 1000 + uint64_t(GetParam().code) + 2);
     const Selection selection = randomSelection(score, random);
-    uint64_t total = 0;
+    std::vector<RefusedCall> refusals;
     {
       MenuSession clean(kRelease, score);
-      clean.host().select(selection.region);
-      const uint64_t before = clean.host().totalCalls();
-      clean.choose(GetParam().code, selection.region, true);
-      total = clean.host().totalCalls() - before;
+      const std::vector<uint64_t> before = callCounts(clean.host());
+      chooseWithShift(clean, GetParam().code, selection.region);
+      refusals = callsToRefuse(clean.host(), before, random);
     }
-    for (const uint64_t n : callsToRefuse(total, random)) {
+    for (const RefusedCall& call : refusals) {
+      const std::string name = fx::kFunctionNames[size_t(call.function)];
+      SCOPED_TRACE("start value " + std::to_string(start) + ", " + selection.text + ", call " + std::to_string(call.n) +
+                   " of " + name + " refused");
       MenuSession session(kRelease, score);
-      session.host().select(selection.region);
-      session.host().failCall(n);
-      session.choose(GetParam().code, selection.region, true);
-      const std::optional<fx::FunctionId> refused = session.host().failedCall();
-      SCOPED_TRACE("start value " + std::to_string(start) + ", " + selection.text + ", call " + std::to_string(n) +
-                   " of " + std::to_string(total) + " refused (" +
-                   (refused ? std::string(fx::kFunctionNames[size_t(*refused)]) : "none") + ")");
-      expectNothingLeftOpen(session, refused);
+      session.host().failCall(call.function, call.n);
+      chooseWithShift(session, GetParam().code, selection.region);
+      EXPECT_EQ(session.host().failedCall(), call.function) << "the run did not make that call again";
+      expectNothingLeftOpen(session, call.function);
       expectConsistent(session.document(), score);
       expectUndoRestores(session, score, false);
     }

@@ -140,6 +140,16 @@ simhost::Document randomScore(uint64_t startValue) {
     ++system;
     b.system(system, first, std::min(first + perSystem, measures + 1), system % 2 == 1 ? -300 : -1650);
   }
+  // Some systems are optimized: they list the staves they show, some hidden.
+  for (int32_t s = 1; s <= system; ++s) {
+    if (!random.percent(50)) continue;
+    int32_t position = 0;
+    for (int staff = 1; staff <= staves; ++staff) {
+      if (staff > 1 && random.percent(30)) continue;
+      b.systemStaff(s, staff, position);
+      position -= random.between(240, 360);
+    }
+  }
   for (int32_t page = 1; 2 * page - 1 <= system; ++page) b.page(page, 2 * page - 1, 3000);
   if (staves >= 2) b.group(0, 1, 1, 2, random.percent(50) ? "Group" : "");
   return b.build();
