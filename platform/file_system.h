@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +24,16 @@ class FileSystem {
   // The whole content of a regular file of at most `maxBytes` bytes; nothing
   // when the path is missing, not a regular file, unreadable or larger.
   virtual std::optional<std::string> readFile(std::string_view path, std::size_t maxBytes) = 0;
+  // The names (without folder) of the files in a folder whose names match the
+  // mask ("*.MUS": "*" any run of characters, "?" one, case ignored), sorted
+  // case-blind; nothing when the folder does not exist. The default lists nothing.
+  virtual std::optional<std::vector<std::string>> listFiles(std::string_view folder, std::string_view mask);
+  // The names of the folders inside a folder, sorted case-blind; empty when there are none.
+  virtual std::vector<std::string> listFolders(std::string_view folder);
 };
+
+// Whether a file name matches a mask of "*" and "?" (Windows-1252, case ignored
+// for ASCII and the Latin-1 letters).
+bool nameMatchesMask(std::string_view name, std::string_view mask);
 
 }  // namespace platform

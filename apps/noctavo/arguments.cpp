@@ -62,15 +62,17 @@ const OptionSpec* findOption(const Subcommand& command, std::string_view name) {
 
 // What an operand of the usage line stands for, in messages.
 std::string operandMeaning(const std::string& word) {
-  if (word == "DOC") return "a document file (DOC)";
+  if (word == "DOC" || word == "[DOC]") return "a document file (DOC)";
   if (word == "CODE") return "a command code (CODE)";
   return word;
 }
 
-size_t operandCount(const Subcommand& command) {
+// Operands in brackets ("[DOC]") may be left out.
+size_t operandCount(const Subcommand& command, bool required) {
   std::istringstream words{std::string(command.operands)};
   size_t count = 0;
-  for (std::string word; words >> word;) ++count;
+  for (std::string word; words >> word;)
+    if (!required || !word.starts_with('[')) ++count;
   return count;
 }
 
@@ -180,10 +182,11 @@ std::optional<Invocation> parseInvocation(const Subcommand& command, std::span<c
     }
     invocation.options.emplace(name, std::move(value));
   }
-  const size_t wanted = operandCount(command);
-  if (invocation.operands.size() != wanted) {
-    if (invocation.operands.size() > wanted) {
-      error = "unexpected argument " + quotedArgument(invocation.operands[wanted]);
+  const size_t wanted = operandCount(command, true);
+  const size_t most = operandCount(command, false);
+  if (invocation.operands.size() < wanted || invocation.operands.size() > most) {
+    if (invocation.operands.size() > most) {
+      error = "unexpected argument " + quotedArgument(invocation.operands[most]);
     } else {
       std::istringstream words{std::string(command.operands)};
       std::string word;

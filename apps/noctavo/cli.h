@@ -73,6 +73,8 @@ std::string quotedArgument(std::string_view text);
 int runShow(const Invocation& invocation, std::ostream& out, std::ostream& err);
 int runMenu(const Invocation& invocation, std::ostream& out, std::ostream& err);
 int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err);
+// run --folder: the print or audio job (batch_run.cpp).
+int runBatch(const Invocation& invocation, std::ostream& out, std::ostream& err);
 int runDialog(const Invocation& invocation, std::ostream& out, std::ostream& err);
 int runCommands(const Invocation& invocation, std::ostream& out, std::ostream& err);
 int runRender(const Invocation& invocation, std::ostream& out, std::ostream& err);

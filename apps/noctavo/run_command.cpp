@@ -118,6 +118,9 @@ std::string counted(uint64_t count, const char* one, const char* many) {
 
 int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   std::string error;
+  if (invocation.has("--folder")) return runBatch(invocation, out, err);
+  if (invocation.has("--out")) return invocation.badUsage(err, "--out goes with --folder");
+  if (invocation.operands.empty()) return invocation.badUsage(err, "expected a document file (DOC)");
   const std::optional<SessionArguments> session = sessionArguments(invocation, error);
   if (!session) return invocation.badUsage(err, error);
   const std::string document = invocation.operands[0];

@@ -367,6 +367,10 @@ void Plugin::onTimerTick() {
     if (buildProductMenu() && timer_ && !state_.continuationPending) timer_->disable();
     return;
   }
+  if (parts_.timerJobs && parts_.timerJobs->running()) {
+    parts_.timerJobs->tick();
+    return;
+  }
   if (state_.continuationPending) {
     // The continuation waits until Finale's main window is in front again.
     if (env_.windows.foregroundWindow() != state_.mainWindow) return;

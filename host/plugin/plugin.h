@@ -111,6 +111,9 @@ class Plugin : private ServiceProvider {
   const PluginState& state() const { return state_; }
   FinaleHost& finaleHost() { return host_; }
   platform::Clock& clock() { return env_.clock; }
+  platform::FileSystem& files() { return env_.files; }
+  platform::WindowSystem& windows() { return env_.windows; }
+  platform::Keyboard& keyboard() { return env_.keyboard; }
   host::catalogue::CatalogueState& catalogue() { return catalogue_; }
   host::catalogue::Dispatcher& dispatcher() { return dispatcher_; }
   // The timer; null before Init and after Terminate.

@@ -4,6 +4,7 @@
 
 #include "framework/about_box.h"
 #include "framework/kernel/kernel_registration.h"
+#include "batch/batch_forms.h"
 #include "commands/beams/sbb_form.h"
 #include "commands/expressions/expressions_registration.h"
 #include "host/catalogue/command_code.h"
@@ -50,10 +51,55 @@ PluginAssembly::PluginAssembly(forms::Backend& ui, platform::SettingsStore& sett
       codec_(dialogEnvironment_),
       dialogs_(dialogEnvironment_) {
   context_.settings = &settings_;
+  timerJobs_ = std::make_unique<BatchTimerJobs>();
   dialogEnvironment_.showAbout = [this] { showAbout(); };
 }
 
-PluginAssembly::~PluginAssembly() = default;
+// The jobs take their steps on the plug-in's timer.
+class PluginAssembly::BatchTimerJobs : public TimerJobs {
+ public:
+  void attach(batch::BatchJobs* jobs) { jobs_ = jobs; }
+  bool running() const override { return jobs_ && jobs_->running(); }
+  void tick() override {
+    if (jobs_) jobs_->tick();
+  }
+
+ private:
+  batch::BatchJobs* jobs_ = nullptr;
+};
+
+PluginAssembly::~PluginAssembly() {
+  // Dialogs still open say goodbye to the jobs while they exist.
+  if (printDialog_) printDialog_->release();
+  if (audioDialog_) audioDialog_->release();
+  app_.processReleases();
+}
+
+int32_t PluginAssembly::openBatchDialog(int32_t code) {
+  if (!plugin_ || !batchJobs_) throw std::logic_error("a form runs before the plug-in was attached");
+  forms::Form*& open = code == batch::kPrintFormCode ? printDialog_ : audioDialog_;
+  if (open) {
+    open->show();
+    return 0;
+  }
+  std::unique_ptr<framework::NVForm> form;
+  if (code == batch::kPrintFormCode) {
+    form = std::make_unique<batch::TPrintMultipleFiles>(context_, *batchJobs_, plugin_->files(), messages_,
+                                                        plugin_->state().versionYear);
+  } else {
+    if (!plugin_->requireVersionYear(2006)) return 0;
+    form = std::make_unique<batch::TFSaveMultipleFiles>(context_, *batchJobs_, plugin_->files());
+  }
+  forms::Form& shown = app_.adopt(std::move(form));
+  open = &shown;
+  const auto previous = shown.onClose;
+  shown.onClose = [&open, previous](forms::CloseAction& action) {
+    if (previous) previous(action);
+    if (action == forms::CloseAction::Free) open = nullptr;
+  };
+  shown.show();
+  return 0;
+}
 
 void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry) {
   framework::kernel::registerKernel(registry,
@@ -86,6 +132,8 @@ void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry
     return commands::beams::runBeamBreakerForm(context_, messages_, plugin_->finaleHost(),
                                                plugin_->state().versionYear);
   });
+  for (const int32_t code : {batch::kPrintFormCode, batch::kAudioFormCode})
+    registry.registerForm(code, [this, code](const host::catalogue::CommandRequest&) { return openBatchDialog(code); });
   registry.registerForm(kAboutCode, [this](const host::catalogue::CommandRequest&) {
     showAbout();
     return 0;
@@ -141,6 +189,7 @@ PluginParts PluginAssembly::parts() {
   parts.initialiseForms = [this] { app_.setHints(kStartHints); };
   parts.saveMessageState = [this] { messages_.save(); };
   parts.staffListManager = [this](int32_t startParameter) { return runStaffListManager(startParameter); };
+  parts.timerJobs = timerJobs_.get();
   return parts;
 }
 
@@ -191,6 +240,23 @@ void PluginAssembly::attach(Plugin& plugin) {
   kernel_->environment.noteNameToMidi = dialogEnvironment_.noteNameToMidi;
   registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_, *textExpressions_});
   kernel_->environment.staffModels = staffsys::makeStaffModel;
+
+  batchJobs_ = std::make_unique<batch::BatchJobs>(batch::BatchEnvironment{
+      plugin.finaleHost(), plugin.windows(), plugin.keyboard(), plugin.files(), messages_,
+      [&plugin] { return plugin.state().mainWindow; }, [&plugin] { return plugin.state().versionYear; },
+      [&plugin] { return plugin.state().language; }, [&plugin] { return plugin.state().italianMenus; },
+      [&plugin] { return plugin.state().frenchMenus; },
+      [&plugin](uint32_t ms) {
+        if (TNow* timer = plugin.timer()) timer->start(ms);
+      },
+      [&plugin] {
+        if (TNow* timer = plugin.timer()) timer->disable();
+      },
+      [this] { return keyboard_ ? keyboard_->settings().featuresOn : false; },
+      [this](bool on) {
+        if (keyboard_) keyboard_->settings().featuresOn = on;
+      }});
+  timerJobs_->attach(batchJobs_.get());
 }
 
 }  // namespace host::plugin

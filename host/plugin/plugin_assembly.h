@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/batch_job.h"
 #include "framework/form_context.h"
 #include "framework/kernel/command_bodies.h"
 #include "framework/kernel/kernel_seams.h"
@@ -123,6 +124,10 @@ class PluginAssembly {
   framework::kernel::CommandBodies& bodies() { return bodies_; }
   // Null before attach().
   KernelAssembly* kernel() { return kernel_.get(); }
+  // The print and audio jobs; null before attach().
+  batch::BatchJobs* batchJobs() { return batchJobs_.get(); }
+  // The print or audio dialog while it is open; null otherwise.
+  forms::Form* batchDialog(int32_t code) const { return code == 8 ? printDialog_ : audioDialog_; }
 
  private:
   // At Init: the session's language, version and palette preferences reach the
@@ -147,6 +152,12 @@ class PluginAssembly {
   std::unique_ptr<textexpr::CatalogueDefinitions> definitions_;
   std::unique_ptr<ProgramCatalogue> catalogue_;
   std::unique_ptr<PluginKeyboard> keyboard_;
+  class BatchTimerJobs;
+  std::unique_ptr<batch::BatchJobs> batchJobs_;
+  std::unique_ptr<BatchTimerJobs> timerJobs_;
+  forms::Form* printDialog_ = nullptr;
+  forms::Form* audioDialog_ = nullptr;
+  int32_t openBatchDialog(int32_t code);
 };
 
 }  // namespace host::plugin

@@ -48,6 +48,14 @@ class ContinuedRun {
   virtual void finish(int32_t versionYear) = 0;
 };
 
+// The print and audio jobs, which take their steps on the plug-in's timer.
+class TimerJobs {
+ public:
+  virtual ~TimerJobs() = default;
+  virtual bool running() const = 0;
+  virtual void tick() = 0;
+};
+
 struct PluginParts {
   // The program options, read silently; empty: the built-in defaults.
   std::function<options::ProgramOptions()> readProgramOptions;
@@ -60,6 +68,7 @@ struct PluginParts {
   std::function<int32_t(int32_t startParameter)> staffListManager;
   KeyboardFeatures* keyboard = nullptr;
   ContinuedRun* partDistribution = nullptr;
+  TimerJobs* timerJobs = nullptr;
 };
 
 }  // namespace host::plugin

@@ -50,6 +50,7 @@ FinaleMenuBar::FinaleMenuBar(SimDesktop& desktop, MenuLanguage language, int ver
     if (!isShown(top.shown, versionYear_)) continue;
     const MenuHandle popup = buildPopup(top.items);
     menus.appendItem(bar, MenuItem::popup(text(top.caption), popup));
+    if (top.role == Role::documentWindow) documentMenu_ = popup;
     if (top.role == Role::plugins) pluginsMenu_ = popup;
     if (top.role == Role::window) windowMenu_ = popup;
   }
@@ -134,6 +135,21 @@ void FinaleMenuBar::setMassEditTool(bool active) {
     massEditMenu_ = 0;
   } else {
     return;
+  }
+  menus.redrawMenuBar(desktop_.mainWindow());
+}
+
+void FinaleMenuBar::setDocumentWindowMenu(bool shown) {
+  SimMenus& menus = desktop_.menus();
+  const MenuHandle bar = menus.menuBar(desktop_.mainWindow());
+  if (shown == (documentMenu_ != 0)) return;
+  if (shown) {
+    documentMenu_ = buildPopup(finale_menus::kTopMenus[0].items);
+    menus.insertItem(bar, 0, MenuItem::popup(text(finale_menus::kTopMenus[0].caption), documentMenu_));
+  } else {
+    const int position = positionOfPopup(documentMenu_);
+    if (position >= 0) menus.deleteItem(bar, position);
+    documentMenu_ = 0;
   }
   menus.redrawMenuBar(desktop_.mainWindow());
 }

@@ -49,6 +49,12 @@ class FinaleMenuBar {
   void setMassEditTool(bool active);
   bool massEditTool() const { return massEditMenu_ != 0; }
 
+  // The maximised document window's menu (an item without text) at position 0
+  // of the bar: there while a maximised document window is open. Finale before
+  // 2008 starts with one; later releases load their plug-ins first.
+  void setDocumentWindowMenu(bool shown);
+  bool documentWindowMenu() const { return documentMenu_ != 0; }
+
   // Commands of Finale's own (not a plug-in's) go here.
   void setHostCommandHandler(std::function<void(int32_t commandId)> handler) { hostHandler_ = std::move(handler); }
 
@@ -72,6 +78,7 @@ class FinaleMenuBar {
   platform::MenuHandle pluginsMenu_ = 0;
   platform::MenuHandle windowMenu_ = 0;
   platform::MenuHandle massEditMenu_ = 0;
+  platform::MenuHandle documentMenu_ = 0;
   std::vector<Invoke> plugins_;
   std::vector<std::pair<int32_t, PluginItem>> pluginItems_;  // by command id
   int32_t nextPluginId_;

@@ -45,14 +45,58 @@ inline constexpr Item kDocumentWindowItems[] = {
     {1951, {"&Restore", "&Wiederherstellen", "&Ripristina", "&Restaurer"}},
     {1952, {"&Close", "&Schlie\xDF" "en", "&Chiudi", "&Fermer"}},
 };
+// File > Export (Save Special) and File > Import: what the batch jobs reach by keys.
+inline constexpr int32_t kSaveAsAudioCommand = 1011;
+inline constexpr int32_t kImportMusicXmlCommand = 1016;
+inline constexpr int32_t kFileOpenCommand = 1001;
+inline constexpr int32_t kFilePrintCommand = 1003;
+inline constexpr int32_t kFileCloseCommand = 1006;
+inline constexpr Item kExportItems[] = {
+    {kSaveAsAudioCommand, {"Save As &Audio File...", "Als &Audiodatei speichern...", "Salva come file &Audio...",
+                           "Enregistrer comme fichier &Audio..."}},
+    {1012, {"Save As &MIDI File...", "Als &MIDI-Datei speichern...", "Salva come file &MIDI...",
+            "Enregistrer comme fichier &MIDI..."}},
+};
+inline constexpr Item kImportItems[] = {
+    {kImportMusicXmlCommand, {"&MusicXML...", "&MusicXML...", "&MusicXML...", "&MusicXML..."}},
+    {1017, {"MIDI &File...", "MIDI-&Datei...", "File &MIDI...", "Fichier &MIDI..."}},
+};
+// The File menu's first part, the same in every release: twelve choosable
+// items, the Export submenu the tenth (Down ten times from the menu bar).
+#define NV_FILE_MENU_START                                                                                     \
+  {1005, {"&New...", "&Neu...", "&Nuovo...", "&Nouveau..."}},                                                  \
+      {kFileOpenCommand, {"&Open...", "\xD6" "&ffnen...", "&Apri...", "&Ouvrir..."}},                           \
+      {kFileCloseCommand, {"&Close", "&Schlie\xDF" "en", "&Chiudi", "&Fermer"}},                                \
+      {1002, {"&Save", "&Speichern", "&Salva", "&Enregistrer"}},                                               \
+      {1007, {"Save &As...", "Speichern &unter...", "Salva &con nome...", "Enregistrer &sous..."}}, {},          \
+      {1008, {"Page Set&up...", "Seite &einrichten...", "&Imposta pagina...", "Mise en pa&ge..."}},            \
+      {kFilePrintCommand, {"&Print...", "&Drucken...", "S&tampa...", "&Imprimer..."}},                          \
+      {1009, {"Print Pre&view", "Seiten&vorschau", "&Anteprima di stampa", "&Aper\xE7" "u avant impression"}}, {}, \
+      {1010, {"Save As &Template...", "Als &Vorlage speichern...", "Salva come &modello...",                    \
+              "Enregistrer comme &mod\xE8" "le..."}},                                                           \
+      {0, {"E&xport", "E&xportieren", "E&sporta", "E&xporter"}, kExportItems},                                  \
+      {1013, {"Compile &PostScript Listing...", "&PostScript-Liste...", "Elenco &PostScript...",                 \
+              "Liste &PostScript..."}},                                                                         \
+      {1014, {"&Scan...", "&Scannen...", "&Scansione...", "&Num\xE9" "riser..."}}
+
+// Before 2008: Import is the fourteenth choosable item.
 inline constexpr Item kFileItems[] = {
-    {1001, {"&Open...", "\xD6" "&ffnen...", "&Apri...", "&Ouvrir..."}},
-    {1002, {"&Save", "&Speichern", "&Salva", "&Enregistrer"}},
-    {},
-    {1003, {"&Print...", "&Drucken...", "S&tampa...", "&Imprimer..."}},
+    NV_FILE_MENU_START,
+    {1015, {"E&xtract Parts...", "Stimmen Stimmen &auszielenausziehen...", "&Estrai parti...", "E&xtraire les parties..."}},
+    {0, {"&Import", "&Importieren", "&Importa", "&Importer"}, kImportItems},
     {},
     {1004, {"E&xit", "&Beenden", "&Esci", "&Quitter"}},
 };
+// 2008 on: one more item before Import, which becomes the fifteenth.
+inline constexpr Item kFileItems2008[] = {
+    NV_FILE_MENU_START,
+    {1015, {"E&xtract Parts...", "Stimmen Stimmen &auszielenausziehen...", "&Estrai parti...", "E&xtraire les parties..."}},
+    {1018, {"Print &as PDF...", "Als P&DF drucken...", "Stampa come P&DF...", "Imprimer en P&DF..."}},
+    {0, {"&Import", "&Importieren", "&Importa", "&Importer"}, kImportItems},
+    {},
+    {1004, {"E&xit", "&Beenden", "&Esci", "&Quitter"}},
+};
+#undef NV_FILE_MENU_START
 inline constexpr Item kEditItems[] = {
     {1101, {"&Undo", "&R\xFC" "ckg\xE4" "ngig", "&Annulla", "&Annuler"}},
     {1102, {"&Redo", "&Wiederholen", "&Ripeti", "&R\xE9" "tablir"}},
@@ -100,7 +144,8 @@ inline constexpr Item kMassEditItems[] = {
 // The menu bar from left to right.
 inline constexpr TopMenu kTopMenus[] = {
     {{"", "", "", ""}, Shown::before2008, Role::documentWindow, kDocumentWindowItems},
-    {{"&File", "&Datei", "&File", "&Fichier"}, Shown::always, Role::other, kFileItems},
+    {{"&File", "&Datei", "&File", "&Fichier"}, Shown::before2008, Role::other, kFileItems},
+    {{"&File", "&Datei", "&File", "&Fichier"}, Shown::from2008, Role::other, kFileItems2008},
     {{"&Edit", "&Bearbeiten", "&Modifica", "&\xC9" "dition"}, Shown::always, Role::edit, kEditItems},
     {{"&Utilities", "E&xtras", "&Utilit\xE0", "&Utilitaires"}, Shown::from2008, Role::other, kUtilitiesItems},
     {{"&View", "&Ansicht", "&Visualizzazione", "&Affichage"}, Shown::always, Role::other, kViewItems},

@@ -13,7 +13,14 @@ std::string SimWindows::windowTitle(WindowHandle window) {
 
 WindowHandle SimWindows::foregroundWindow() { return zOrder_.empty() ? 0 : zOrder_.back(); }
 
+void SimWindows::setModalDialog(WindowHandle owner, WindowHandle dialog) {
+  if (dialog == 0) modalDialogs_.erase(owner);
+  else modalDialogs_[owner] = dialog;
+}
+
 bool SimWindows::bringToForeground(WindowHandle window) {
+  if (auto modal = modalDialogs_.find(window); modal != modalDialogs_.end() && titles_.count(modal->second) != 0)
+    window = modal->second;
   auto it = std::find(zOrder_.begin(), zOrder_.end(), window);
   if (it == zOrder_.end()) return false;
   zOrder_.erase(it);

@@ -48,6 +48,9 @@ class SimWindows : public platform::WindowSystem, public platform::WindowClasses
   // The window behind it comes to the front when it was the foreground window.
   bool destroyWindow(platform::WindowHandle window);
   bool setTitle(platform::WindowHandle window, std::string title);
+  // A modal dialog owned by a window: bringing the owner to the front brings the
+  // dialog instead, as Windows activates the owner's enabled popup. 0 ends it.
+  void setModalDialog(platform::WindowHandle owner, platform::WindowHandle dialog);
   // What the window does with a WM_COMMAND; without a handler it only logs it.
   void setCommandHandler(platform::WindowHandle window, CommandHandler handler);
   // Delivers the oldest posted command; false when none is waiting.
@@ -69,6 +72,7 @@ class SimWindows : public platform::WindowSystem, public platform::WindowClasses
   std::vector<platform::WindowHandle> childOrder_;  // bottom to top among all children
   std::vector<platform::WindowHandle> zOrder_;  // back to front
   std::map<platform::WindowHandle, CommandHandler> handlers_;
+  std::map<platform::WindowHandle, platform::WindowHandle> modalDialogs_;  // owner → dialog
   std::deque<CommandLogEntry> posted_;
   std::vector<CommandLogEntry> log_;
   platform::WindowHandle nextHandle_ = 0x101;

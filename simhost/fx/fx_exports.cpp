@@ -59,6 +59,7 @@ std::span<const Export> exports() {
       NV_EXPORT(InstToSlot),      NV_EXPORT(GetKeySig),        NV_EXPORT(GetMeasureDuration),
       NV_EXPORT(AlertMessage),    NV_EXPORT(FontNumToName),    NV_EXPORT(FontNameToNum),
       NV_EXPORT(GetCurrentPartID), NV_EXPORT(CreateStaffCopy), NV_EXPORT(GetCurrentPage),
+      NV_EXPORT(OpenDocument),    NV_EXPORT(GetWindowCount),
       NV_EXPORT(NoteToMidi),      NV_EXPORT(MidiNoteToString), NV_EXPORT(StringToMidiNote),
   };
   return table;

@@ -528,3 +528,78 @@ int32_t SimHost::CreateStaffCopy(int32_t staff, int32_t* newStaff) {
 }
 
 }  // namespace simhost
+
+namespace simhost {
+
+// --- several open documents
+
+bool SimHost::swapWithFront(WaitingDocument& waiting) {
+  if (!mayChangeFront() || !undo_.swapStacks(waiting.undo)) return false;
+  std::swap(document_, waiting.document);
+  std::swap(selection_, waiting.selection);
+  std::swap(front_, waiting.info);
+  return true;
+}
+
+int32_t SimHost::openDocument(Document document, std::string title, std::string path) {
+  if (!mayChangeFront()) return 0;
+  auto waiting = std::make_unique<WaitingDocument>(std::move(document));
+  waiting->info = OpenDocumentInfo{nextDocumentId_++, std::move(title), std::move(path)};
+  if (!swapWithFront(*waiting)) return 0;
+  // The document that was in front (if any) now waits right behind the new one.
+  if (frontOpen_) behind_.insert(behind_.begin(), std::move(waiting));
+  frontOpen_ = true;
+  if (frontChanged_) frontChanged_();
+  return front_.id;
+}
+
+bool SimHost::closeFrontDocument() {
+  if (!frontOpen_ || !mayChangeFront()) return false;
+  undo_.forget();
+  if (behind_.empty()) {
+    document_ = Document{};
+    selection_ = RegionRecord{};
+    front_ = OpenDocumentInfo{};
+    frontOpen_ = false;
+  } else {
+    std::unique_ptr<WaitingDocument> next = std::move(behind_.front());
+    behind_.erase(behind_.begin());
+    swapWithFront(*next);
+  }
+  if (frontChanged_) frontChanged_();
+  return true;
+}
+
+bool SimHost::bringDocumentToFront(int32_t id) {
+  if (!frontOpen_ || !mayChangeFront()) return false;
+  if (front_.id == id) return true;
+  for (size_t i = 0; i < behind_.size(); ++i) {
+    if (behind_[i]->info.id != id) continue;
+    std::unique_ptr<WaitingDocument> chosen = std::move(behind_[i]);
+    behind_.erase(behind_.begin() + std::ptrdiff_t(i));
+    swapWithFront(*chosen);  // `chosen` now holds the previous front document
+    behind_.insert(behind_.begin(), std::move(chosen));
+    if (frontChanged_) frontChanged_();
+    return true;
+  }
+  return false;
+}
+
+std::vector<SimHost::OpenDocumentInfo> SimHost::openDocuments() const {
+  std::vector<OpenDocumentInfo> out;
+  if (!frontOpen_) return out;
+  out.push_back(front_);
+  for (const auto& waiting : behind_) out.push_back(waiting->info);
+  return out;
+}
+
+int32_t SimHost::OpenDocument(const char* path) {
+  const std::string text = path ? path : "";
+  log(fx::FunctionId::OpenDocument, 0, 0, text);
+  if (text.empty() || !opener_) return 0;
+  return opener_(text) ? 1 : 0;
+}
+
+int32_t SimHost::GetWindowCount() { return documentCount(); }
+
+}  // namespace simhost

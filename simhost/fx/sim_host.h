@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,6 +54,35 @@ class SimHost {
   // changing a document whose history matters.
   Document& document() { return document_; }
   const Document& document() const { return document_; }
+
+  // --- several open documents. The front one is document(): every FX_ call
+  // reaches it. The others wait behind it with their own records, undo history,
+  // selection and title; closing the front one brings the next to the front.
+  struct OpenDocumentInfo {
+    int32_t id = 0;
+    std::string title;  // Windows-1252, as Finale's window shows it
+    std::string path;   // the file it was opened from; empty for the first document
+  };
+  // The document becomes the front one (the one in front so far waits behind
+  // it); returns its id. Refused (0) while an edit block or entry frame is open.
+  int32_t openDocument(Document document, std::string title, std::string path);
+  // Closes the front document without saving; false when none is open or a
+  // block or frame is open. With none left, document() is an empty document
+  // nobody sees and documentCount() is 0.
+  bool closeFrontDocument();
+  // Brings an open document to the front; false for an unknown id or while a
+  // block or frame is open.
+  bool bringDocumentToFront(int32_t id);
+  int32_t documentCount() const { return frontOpen_ ? int32_t(behind_.size()) + 1 : 0; }
+  // Front first.
+  std::vector<OpenDocumentInfo> openDocuments() const;
+  const OpenDocumentInfo& frontDocument() const { return front_; }
+  void setFrontTitle(std::string title) { front_.title = std::move(title); }
+  // What FX_OpenDocument does with a path: the replacement Finale reads the file
+  // and opens it (openDocument); without an opener every path fails.
+  void setDocumentOpener(std::function<bool(const std::string& path)> opener) { opener_ = std::move(opener); }
+  // Called after the front document changed (opened, closed, brought to front).
+  void setFrontChanged(std::function<void()> changed) { frontChanged_ = std::move(changed); }
 
   // --- the process-global host the FX_ exports forward to
   void activate();
@@ -238,8 +268,21 @@ class SimHost {
   int32_t CreateStaffCopy(int32_t staff, int32_t* newStaff);
   // The page shown in page view; 0 in scroll view.
   int32_t GetCurrentPage();
+  int32_t OpenDocument(const char* path);
+  int32_t GetWindowCount();
 
  private:
+  struct WaitingDocument {
+    explicit WaitingDocument(Document d) : document(std::move(d)) {}
+    Document document;
+    UndoHistory undo{document};
+    RegionRecord selection{};
+    OpenDocumentInfo info;
+  };
+  // The front document and a waiting one change places.
+  bool swapWithFront(WaitingDocument& waiting);
+  bool mayChangeFront() const { return undo_.nesting() == 0 && frames_.openCount() == 0; }
+
   // A change made outside any block cannot be undone and ends the history.
   void changedDocument();
   // The document tag a record call of `tag` addresses at the current version
@@ -274,6 +317,12 @@ class SimHost {
   std::string finalePath_ = "C:\\Finale\\";
   std::function<int32_t(int32_t)> menuCommands_;
   std::vector<LoggedCall> log_;
+  OpenDocumentInfo front_{1, "Untitled", {}};
+  bool frontOpen_ = true;
+  std::vector<std::unique_ptr<WaitingDocument>> behind_;  // next in front first
+  int32_t nextDocumentId_ = 2;
+  std::function<bool(const std::string&)> opener_;
+  std::function<void()> frontChanged_;
   std::array<uint64_t, size_t(fx::FunctionId::Count)> calls_{};
   std::array<uint32_t, size_t(fx::FunctionId::Count)> versions_{};
 };

@@ -85,6 +85,13 @@ void UndoHistory::forget() {
   dropRedo();
 }
 
+bool UndoHistory::swapStacks(UndoHistory& other) {
+  if (nesting_ != 0 || other.nesting_ != 0) return false;
+  undo_.swap(other.undo_);
+  redo_.swap(other.redo_);
+  return true;
+}
+
 void UndoHistory::dropRedo() {
   for (Block& block : redo_) document_.recycle(std::move(block.changes));
   redo_.clear();

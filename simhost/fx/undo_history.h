@@ -42,6 +42,11 @@ class UndoHistory {
   // replaying older blocks would produce a document that never existed.
   void forget();
 
+  // Exchanges the stacks with another history (each keeps its own document):
+  // how the host moves a document and its history to or from the front.
+  // Refused (false) while either has a block open.
+  bool swapStacks(UndoHistory& other);
+
  private:
   struct Block {
     std::string name;

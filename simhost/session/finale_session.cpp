@@ -21,6 +21,7 @@ FinaleSession::FinaleSession(FinaleSessionOptions options, Document document)
       host_(std::move(document)),
       finale_(desktop_, clock_, withVersion(host_, options.versionNumber), options.language) {
   files_.setHostProgramPath(std::string(kFinaleProgramPath));
+  finale_.finaleUi().setFiles(&files_);
   // A scripted user's wait lets the timers of the dialogs fire.
   ui_.setWaiter([this](int ms) { finale_.wait(uint64_t(ms)); });
   assembly_ = std::make_unique<host::plugin::PluginAssembly>(ui_, settingsInUse());

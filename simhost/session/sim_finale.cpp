@@ -38,9 +38,11 @@ SimFinale::SimFinale(SimDesktop& desktop, VirtualClock& clock, SimHost& host, Me
   documentWindow_ = windows.createChild(client, "FinDocument");
   speedyItem_ = windows.createChild(documentWindow_, "FinView", host_.versionYear() >= 2000 ? 0xE900 : 50);
   // Finale's own Edit > Undo and Redo, however the command arrives.
+  ui_ = std::make_unique<FinaleUi>(desktop_, clock_, host_, menuBar_, documentWindow_);
   menuBar_.setHostCommandHandler([this](int32_t commandId) {
     if (commandId == kEditUndo) host_.undo();
     if (commandId == kEditRedo) host_.redo();
+    ui_->handleCommand(commandId);
   });
   desktop_.keyboard().setKeyReaction(
       [this](platform::WindowHandle window, const platform::KeyMessage& key) { reactToKey(window, key); });
@@ -56,6 +58,7 @@ void SimFinale::setSpeedyEntry(bool on) {
 }
 
 void SimFinale::reactToKey(platform::WindowHandle window, const platform::KeyMessage& key) {
+  if (ui_->reactToKey(window, key)) return;
   if (window != desktop_.mainWindow() || key.isRelease()) return;
   SimKeyboard& keyboard = desktop_.keyboard();
   const bool ctrlAlone = keyboard.isKeyDown(platform::vk::control) && !keyboard.isKeyDown(platform::vk::shift) &&
@@ -65,7 +68,10 @@ void SimFinale::reactToKey(platform::WindowHandle window, const platform::KeyMes
   if (key.virtualKey == 'Y') host_.redo();
 }
 
-SimFinale::~SimFinale() { unloadPlugin(); }
+SimFinale::~SimFinale() {
+  unloadPlugin();
+  ui_.reset();
+}
 
 bool SimFinale::loadPlugin(PluginEntryPoints plugin) {
   if (loaded_) return false;
@@ -78,6 +84,7 @@ bool SimFinale::loadPlugin(PluginEntryPoints plugin) {
   commandIds_ = menuBar_.addPlugin(
       "", [this](int16_t position, uint8_t* record) { return plugin_.enumerate(0, position, record); },
       [this](int16_t position) { invoke(position); });
+  ui_->pluginsLoaded();
   return true;
 }
 

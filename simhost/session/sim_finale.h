@@ -7,10 +7,12 @@
 // GetMenuStatus and Invoke with the enumerated position and the current region
 // records; Terminate when Finale quits. Timers run while time passes.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "simhost/desktop/finale_menu_bar.h"
+#include "simhost/session/finale_ui.h"
 #include "simhost/session/plugin_entry_points.h"
 #include "simhost/desktop/sim_desktop.h"
 #include "simhost/fx/sim_host.h"
@@ -68,6 +70,8 @@ class SimFinale {
   bool speedyEntry() const { return speedyFrame_ != 0; }
 
   FinaleMenuBar& menuBar() { return menuBar_; }
+  // Finale's document windows, menus by keys and dialogs.
+  FinaleUi& finaleUi() { return *ui_; }
   SimDesktop& desktop() { return desktop_; }
   SimHost& host() { return host_; }
 
@@ -87,6 +91,7 @@ class SimFinale {
   platform::WindowHandle documentWindow_ = 0;
   platform::WindowHandle speedyItem_ = 0;
   platform::WindowHandle speedyFrame_ = 0;
+  std::unique_ptr<FinaleUi> ui_;
 };
 
 }  // namespace simhost

@@ -3,6 +3,7 @@
 // that records what it was asked to open. Paths compare as on Windows: without
 // regard to case, "/" and "\" alike, repeated separators and "." / ".."
 // resolved; a relative path starts at the current directory.
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,6 +25,8 @@ class FakeFileSystem : public platform::FileSystem {
   bool setCurrentDirectory(std::string_view path) override;
   std::optional<std::string> hostProgramPath() override { return hostProgram_; }
   std::optional<std::string> readFile(std::string_view path, std::size_t maxBytes) override;
+  std::optional<std::vector<std::string>> listFiles(std::string_view folder, std::string_view mask) override;
+  std::vector<std::string> listFolders(std::string_view folder) override;
 
   // --- host side
   // Adds a file (replacing its content when it exists); the folders above it
@@ -34,14 +37,29 @@ class FakeFileSystem : public platform::FileSystem {
   bool directoryExists(std::string_view path) const;
   // Also adds the program file. Nothing: the path cannot be read.
   void setHostProgramPath(std::optional<std::string> path);
+  // A real folder appears as `folder` ("D:\\Scores"): its regular files of at
+  // most kMappedFileLimit bytes (names converted from UTF-8) are read in now;
+  // files written later under `folder` through realPath() go to the real folder.
+  // False, with nothing added, when the real folder cannot be listed.
+  static constexpr std::size_t kMappedFileLimit = 16u << 20;
+  bool mapFolder(std::string_view folder, const std::filesystem::path& real, std::string* error = nullptr);
+  // Where a path under a mapped folder lives on the real disk; nothing for
+  // other paths.
+  std::optional<std::filesystem::path> realPath(std::string_view path) const;
+  // A file's name as it was spelled when it was added ("Aria.MUS" for "c:\\scores\\aria.mus"); nothing
+  // when there is no such file.
+  std::optional<std::string> storedName(std::string_view path) const;
   // The absolute, tidied form of a path ("C:\A\B"), spelled as given.
   std::string absolute(std::string_view path) const;
 
  private:
   std::map<std::string, std::string> files_;  // upper-case absolute path → content
   std::set<std::string> directories_;  // upper-case absolute paths
+  std::map<std::string, std::string> spelling_;           // upper-case path of a file → its name as added
+  std::map<std::string, std::string> directorySpelling_;  // upper-case folder → its name as first added
   std::string currentDirectory_ = "C:\\";
   std::optional<std::string> hostProgram_;
+  std::vector<std::pair<std::string, std::filesystem::path>> mapped_;  // upper-case absolute folder, real folder
 };
 
 struct ShellOpen {

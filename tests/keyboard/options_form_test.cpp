@@ -143,7 +143,8 @@ TEST_F(SettingsDialog, TheEditorChoosesAMenuCommandLevelByLevelAndChecksTheChoic
   // No key: the editor says so and stays open; then an incomplete menu path; then a whole one.
   finale.ui().answer("Key Assignment",
                      {UserAction::select("Action", 1), UserAction::click("OkBtn"), UserAction::type("HotKey", "u"),
-                      UserAction::check("_Ctrl", true), UserAction::click("OkBtn"), UserAction::select("Menu1", 0),
+                      // Menu1 lists the bar from position 1: File, then Edit.
+                      UserAction::check("_Ctrl", true), UserAction::click("OkBtn"), UserAction::select("Menu1", 1),
                       UserAction::select("Menu2", 0), UserAction::click("OkBtn")});
   form->AddBtn.click();
   EXPECT_EQ(messages(), (std::vector<std::string>{
