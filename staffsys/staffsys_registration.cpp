@@ -5,6 +5,7 @@
 #include "staffsys/model/groups.h"
 #include "staffsys/model/instruments.h"
 #include "staffsys/model/staff_systems.h"
+#include "staffsys/parts/part_measure_step.h"
 #include "staffsys/tools/system_optimization.h"
 #include "staffsys/tools/update_groups.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kScaleStaves = 14;
 constexpr int kCopyOpt = 16;
+constexpr int kProcessParts = 26;
 constexpr int kDistribParts = 27;
 constexpr int kUpdtGrps = 43;
 constexpr int kWholeDocumentQuestion = 11;
@@ -157,6 +159,36 @@ bool updateGroupsBody(kernel::TMiscKernel& k, int) {
   return updateGroups(host, options, noticesOf(k)).success;
 }
 
+// 126 `ProcessParts`: the part measure step for every staff of the selection in
+// each measure the kernel's mass edit reaches.
+class ProcessPartsStep : public kernel::MeasureStep {
+ public:
+  explicit ProcessPartsStep(kernel::TMiscKernel& k)
+      : step_(parts::PartHost{k.fx(), k.records(), k.versionYear()}, parts::processPartsOptionsOf(k.values()),
+              parts::partOptionsOf(k.subValues()), k.activeTab()) {
+    if (const kernel::RegionRecord* current = k.currentRegion()) {
+      firstSlot_ = region::firstSlot.get(current->data());
+      lastSlot_ = region::lastSlot.get(current->data());
+    }
+    step_.begin();
+  }
+
+  kernel::MeasureStepResult apply(kernel::TMiscKernel& k, int32_t measure, std::span<uint8_t>) override {
+    kernel::MeasureStepResult result;
+    result.handled = true;
+    for (int32_t slot = firstSlot_; slot <= lastSlot_ && !result.hostRefused; ++slot) {
+      const int32_t staff = k.fx().SlotToInst(slot);
+      if (staff != 0 && !step_.run(measure, staff)) result.hostRefused = true;
+    }
+    return result;
+  }
+
+ private:
+  parts::PartMeasureStep step_;
+  int32_t firstSlot_ = 0;
+  int32_t lastSlot_ = -1;
+};
+
 }  // namespace
 
 StaffHost staffHostOf(kernel::TMiscKernel& k) {
@@ -175,6 +207,8 @@ void registerStaffSystemCommands(kernel::CommandBodies& bodies) {
   bodies.setFirstStageBody(kScaleStaves, scaleStavesBody);
   bodies.setFirstStageBody(kCopyOpt, copyOptBody);
   bodies.setBody(kUpdtGrps, updateGroupsBody);
+  bodies.setMeasureStep(
+      kProcessParts, [](kernel::TMiscKernel& k) { return std::make_unique<ProcessPartsStep>(k); }, true);
 }
 
 }  // namespace staffsys

@@ -15,7 +15,7 @@ class TMiscKernel;
 
 namespace staffsys {
 
-// Registers the three bodies.
+// Registers the three bodies and the measure step of 126 `ProcessParts`.
 void registerStaffSystemCommands(framework::kernel::CommandBodies& bodies);
 
 // The staff model for a kernel: the score's staves in score order, each with the

@@ -106,6 +106,10 @@ std::vector<ScriptedDialog> answersFromJson(std::string_view text) {
       refuse(where, "expected {\"match\": ..., \"actions\": [...]}");
     ScriptedDialog dialog{textOf(entry["match"], where + ".match"), {}};
     if (dialog.match.empty()) refuse(where + ".match", "is empty");
+    if (entry.contains("modeless")) {
+      if (!entry["modeless"].is_boolean()) refuse(where + ".modeless", "expected true or false");
+      dialog.modeless = entry["modeless"].get<bool>();
+    }
     for (size_t a = 0; a < entry["actions"].size(); ++a)
       dialog.actions.push_back(actionOf(entry["actions"][a], where + ".actions[" + std::to_string(a) + "]"));
     dialogs.push_back(std::move(dialog));

@@ -16,6 +16,9 @@ namespace noctavo::cli {
 struct ScriptedDialog {
   std::string match;  // the dialog's object name or caption, or a piece of its message
   std::vector<simhost::UserAction> actions;
+  // A window the command leaves open (a modeless dialog): the actions are done on
+  // it after the command's item was chosen; `match` is its object name.
+  bool modeless = false;
 };
 
 // A file that cannot be read or does not follow the format; the message says where.

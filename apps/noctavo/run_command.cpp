@@ -20,6 +20,7 @@
 #include "apps/noctavo/command_lookup.h"
 #include "apps/noctavo/progress.h"
 #include "apps/noctavo/session_arguments.h"
+#include "framework/info_form.h"
 #include "host/catalogue/captions.h"
 #include "host/catalogue/catalogue.h"
 #include "host/catalogue/command_code.h"
@@ -179,7 +180,13 @@ int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   if (beforeAfter) before = loaded;
   simhost::FinaleSession finale({number, session->language, true, registry.get()}, std::move(loaded));
   finale.ui().setCancelOnScriptFault(true);
-  for (ScriptedDialog& dialog : answers) finale.ui().answer(std::move(dialog.match), std::move(dialog.actions));
+  std::vector<ScriptedDialog> modeless;
+  for (ScriptedDialog& dialog : answers) {
+    if (dialog.modeless)
+      modeless.push_back(std::move(dialog));
+    else
+      finale.ui().answer(std::move(dialog.match), std::move(dialog.actions));
+  }
   if (selection) {
     const Range staves = selection->staves.value_or(Range{1, staffCount});
     // Checked whole before the region record (16-bit fields) is made.
@@ -226,6 +233,29 @@ int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   }
   finale.desktop().pump();
   finale.finale().holdShift(false);
+  // The windows the command left open, acted on as the answers say.
+  std::string missingWindow;
+  for (const ScriptedDialog& dialog : modeless) {
+    forms::Form* window = finale.assembly().forms().app.findForm(dialog.match);
+    if (!window) {
+      missingWindow = dialog.match;
+      break;
+    }
+    try {
+      finale.ui().perform(*window, dialog.actions);
+    } catch (const simhost::ScriptError& error) {
+      missingWindow = dialog.match + " (" + error.what() + ")";
+      break;
+    }
+    finale.desktop().pump();
+  }
+  // The lines of a result window left open.
+  std::vector<std::string> resultWindow;
+  if (auto* info = dynamic_cast<framework::TFInfoForm*>(
+          finale.assembly().forms().app.findForm(framework::TFInfoForm::kName))) {
+    resultWindow.push_back("[" + info->lbTitle.caption() + "]");
+    for (const std::string& line : info->Memo1.lines()) resultWindow.push_back(line);
+  }
   finale.quit();
   progress.finish();
 
@@ -240,8 +270,13 @@ int runRun(const Invocation& invocation, std::ostream& out, std::ostream& err) {
     return fail(message, kExitBadInput);
   }
 
+  if (!missingWindow.empty())
+    return fail("answers file " + *invocation.value("--answers") + ": cannot act on the window " + forTerminal(missingWindow) +
+                    "; nothing was saved",
+                kExitBadInput);
   if (!quiet) {
     printTranscript(finale.ui(), out);
+    for (const std::string& line : resultWindow) out << forTerminal(line) << "\n";
     // Alerts the plug-in showed through the host (FX_AlertMessage), after the dialogs.
     for (const simhost::LoggedCall& call : finale.host().callLog())
       if (call.function == fx::FunctionId::AlertMessage) out << "alert: " << forTerminal(call.text) << "\n";

@@ -21,5 +21,9 @@ extern const DescriptorBlock kUpdtGrps;        // variant 43
 extern const DescriptorBlock kTextExprSorter;  // variant 9
 extern const DescriptorBlock kExpr;            // variant 72
 extern const DescriptorBlock kHarp;            // variant 47
+extern const DescriptorBlock kProcessParts;    // variant 26
+extern const DescriptorBlock kPartOptions;     // variant 28
+extern const DescriptorBlock kSpecialInst;     // variant 60
+extern const DescriptorBlock kParentheses;     // variant 10
 
 }  // namespace options::data

@@ -24,7 +24,8 @@ constexpr BlockEntry kDescribedBlocks[] = {
     {6, &data::kReduceDist},   {7, &data::kLeadingWhite}, {8, &data::kSecBeamBreaker}, {9, &data::kTextExprSorter}, {18, &data::kExpand},
     {19, &data::kCompress},    {21, &data::kProgramOptions}, {29, &data::kAlignDynamics}, {72, &data::kExpr},
     {14, &data::kScaleStaves},   {16, &data::kCopyOpt},    {43, &data::kUpdtGrps},
-    {47, &data::kHarp},
+    {47, &data::kHarp},        {26, &data::kProcessParts}, {28, &data::kPartOptions},
+    {60, &data::kSpecialInst}, {10, &data::kParentheses},
 };
 
 const BlockEntry* findDescribed(int variant) {

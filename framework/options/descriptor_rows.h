@@ -56,4 +56,11 @@ constexpr OptionDescriptor text(const char* en, const char* de, const char* init
   return d;
 }
 
+// A pitch name ("C#5"), turned into a MIDI key number before the command runs.
+constexpr OptionDescriptor pitchName(const char* en, const char* de, const char* initial) {
+  OptionDescriptor d = text(en, de, initial);
+  d.minimum = kind::kPitchName;
+  return d;
+}
+
 }  // namespace options::rows

@@ -8,6 +8,7 @@
 #include "commands/duration/duration_registration.h"
 #include "commands/expressions/expressions_registration.h"
 #include "commands/harp/harp_registration.h"
+#include "commands/pitches/pitches_used.h"
 #include "commands/spacing/spacing_registration.h"
 #include "staffsys/model/staff_systems.h"
 #include "staffsys/staffsys_registration.h"
@@ -46,6 +47,7 @@ void registerCommandFamilies(framework::kernel::CommandBodies& bodies, const Com
   commands::expressions::registerExpressionCommands(bodies, services.textExpressions);
   commands::harp::registerHarpCommands(bodies, services.expressionDefinitions);
   commands::duration::registerDurationCommands(bodies);
+  commands::pitches::registerPitchCommands(bodies, services.forms);
   staffsys::registerStaffSystemCommands(bodies);
 }
 

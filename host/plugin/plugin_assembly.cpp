@@ -6,6 +6,9 @@
 #include "framework/kernel/kernel_registration.h"
 #include "batch/batch_forms.h"
 #include "commands/beams/sbb_form.h"
+#include "commands/harmonics/harmonics_form.h"
+#include "commands/pitches/parentheses.h"
+#include "framework/kernel/tmisc_kernel.h"
 #include "commands/expressions/expressions_registration.h"
 #include "host/catalogue/command_code.h"
 #include "host/plugin/command_families.h"
@@ -132,6 +135,31 @@ void PluginAssembly::registerCommands(host::catalogue::CommandRegistry& registry
     return commands::beams::runBeamBreakerForm(context_, messages_, plugin_->finaleHost(),
                                                plugin_->state().versionYear);
   });
+  registry.registerForm(commands::harmonics::kHarmonicsFormCode, [this](const host::catalogue::CommandRequest&) {
+    if (!plugin_ || !kernel_) throw std::logic_error("a form runs before the plug-in was attached");
+    return commands::harmonics::showHarmonicsForm(
+        context_,
+        [this](commands::harmonics::HarmonicsSettings settings) {
+          if (!plugin_) return;
+          // The added notes' parentheses follow the stored options of command 110.
+          const options::OptionStateStore store(settings_, codec_);
+          options::OptionReader reader(store, dialogEnvironment_.presets(), context_.language,
+                                       dialogEnvironment_.noteNameToMidi, dialogEnvironment_.blocks);
+          const options::SilentReadResult parentheses =
+              reader.readSilently(commands::pitches::kParenthesesVariant, 1);
+          if (parentheses.hasOptions)
+            settings.parenthesisGap = int16_t(parentheses.values[commands::pitches::kParenthesisGapOption].value);
+          commands::harmonics::runHarmonicsOnSelection({plugin_->finaleHost(), messages_}, settings);
+        },
+        [this] {
+          // The options dialog of command 110 alone: its values are stored on OK, nothing runs.
+          if (!kernel_) return;
+          framework::kernel::TFMisc kernel(environment());
+          kernel.rememberVariant(commands::pitches::kParenthesesVariant);
+          environment().dialogs.runDialog({commands::pitches::kParenthesesVariant, 1, true, false, false, nullptr},
+                                          kernel);
+        });
+  });
   for (const int32_t code : {batch::kPrintFormCode, batch::kAudioFormCode})
     registry.registerForm(code, [this, code](const host::catalogue::CommandRequest&) { return openBatchDialog(code); });
   registry.registerForm(kAboutCode, [this](const host::catalogue::CommandRequest&) {
@@ -238,7 +266,7 @@ void PluginAssembly::attach(Plugin& plugin) {
   catalogue_ = std::make_unique<ProgramCatalogue>(*textExpressions_);
   kernel_->environment.catalogue = catalogue_.get();
   kernel_->environment.noteNameToMidi = dialogEnvironment_.noteNameToMidi;
-  registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_, *textExpressions_});
+  registerCommandFamilies(bodies_, CommandFamilyServices{*definitions_, *textExpressions_, context_});
   kernel_->environment.staffModels = staffsys::makeStaffModel;
 
   batchJobs_ = std::make_unique<batch::BatchJobs>(batch::BatchEnvironment{

@@ -41,6 +41,16 @@ inline constexpr Field<uint16_t> noteId{8};       // unique inside its entry
 inline constexpr uint32_t kTieStart = 0x40000000;
 inline constexpr uint32_t kTieEnd = 0x20000000;
 inline constexpr uint32_t kAccidentalShown = 0x00000001;
+// Overrides of where the note is drawn: its own vertical position and the side of
+// the stem it stands on. Cleared when a command hands the note back to the host's
+// automatic placement.
+inline constexpr uint32_t kPositionOverride = 0x00000100;
+inline constexpr uint32_t kStemSideOverride = 0x00000200;
+inline constexpr uint32_t kOverrides = kPositionOverride | kStemSideOverride;
+// The note does not sound on playback (records::playback says what sounds).
+inline constexpr uint32_t kNotPlayed = 0x00000800;
+// The note has an accidental position record ('edAC', records::accidental_position).
+inline constexpr uint32_t kHasAccidentalPosition = 0x00001000;
 inline constexpr FieldDesc kFields[] = {
     describe("displacement", displacement), describe("alteration", alteration),
     describe("flags", flags), describe("noteId", noteId),
@@ -74,6 +84,20 @@ inline constexpr uint32_t kHasLyrics = 0x00100000;
 inline constexpr uint32_t kOwnPosition = 0x00800000;  // bit 23: the entry keeps a grid position of its own
 inline constexpr uint32_t kVoice2 = 0x00000010;       // the entry belongs to voice 2 of its layer
 inline constexpr uint32_t kIsNote = 0x40000000;  // clear: a rest
+inline constexpr uint32_t kTieFlip = 0x00001000;           // the entry's ties curve the other way
+inline constexpr uint32_t kHasSmartShapes = 0x00002000;    // smart shapes are attached to the entry ('SOSH' ends)
+inline constexpr uint32_t kBeamOverride = 0x00010000;      // beaming set by hand
+inline constexpr uint32_t kStemOverride = 0x00020000;      // stem direction or length set by hand
+inline constexpr uint32_t kPositionOverride = 0x00040000;  // the entry's vertical position set by hand (rests)
+inline constexpr uint32_t kVoicePlacementOverride = 0x00080000;  // placed as the other voice of its layer
+// What a command resets when it hands an entry back to the host's automatic layout.
+inline constexpr uint32_t kOverrides = kBeamOverride | kStemOverride | kPositionOverride | kVoicePlacementOverride;
+// Notes of the entry have accidental position records ('edAC').
+inline constexpr uint32_t kHasAccidentalPositions = 0x00200000;
+// The entry does not sound as written on playback (records::playback says what sounds).
+inline constexpr uint32_t kNotPlayed = 0x00400000;
+// The entry has a playback version ('edPV'): what sounds in its place.
+inline constexpr uint32_t kHasPlaybackVersion = 0x01000000;
 inline constexpr FieldDesc kFields[] = {
     describe("number", number),     describe("position", position),
     describe("duration", duration), describe("actualDuration", actualDuration),
@@ -133,6 +157,11 @@ inline constexpr Field<int16_t> percussionMap{26};  // 0: none, else the percuss
 inline constexpr Field<int16_t> fullNameText{30};   // text block of the full name
 inline constexpr Field<int16_t> shortNameText{32};  // text block of the abbreviated name
 inline constexpr Field<uint32_t> lineMask{34};      // custom lines: bit i = a line i spaces below the usual top line
+// Octaves the clef transposes what is written: 1 for a clef with an "8" above it
+// (the music sounds an octave higher than the plain clef reads), -1 for an "8"
+// below, 0 for a plain clef. Left out of kFields: document files carry it among
+// the other bytes (offset 38), so that files without it read as before.
+inline constexpr Field<int16_t> clefOctaveShift{38};
 // notation bits
 inline constexpr uint16_t kPercussionNotation = 0x0001;  // percussion notation style
 inline constexpr uint16_t kCustomLines = 0x0002;         // the staff has a custom set of lines (lineMask)
@@ -290,9 +319,12 @@ inline constexpr Field<int16_t> openingWidth{48};  // hairpins: EVPU between the
 inline constexpr Field<int32_t> lineStyle{84};     // 92-byte form only: custom line style
 // flags
 inline constexpr uint16_t kNoteAttached = 0x0001;  // both ends are attached to entries
+inline constexpr uint16_t kDirectionFrozen = 0x0010;  // slurs: the direction (over, under) is set by hand
 // types
+inline constexpr int16_t kSlur = 1;
 inline constexpr int16_t kCrescendo = 2;
 inline constexpr int16_t kDecrescendo = 3;
+inline constexpr int16_t kLine = 11;  // a plain line; over a button accordion part it marks the bellows direction
 inline constexpr int16_t kCustomLine = 26;
 inline constexpr int16_t kCustomLine2 = 29;
 inline constexpr FieldDesc kFields[] = {
@@ -346,20 +378,136 @@ inline constexpr FieldDesc kFields[] = {
 };
 }  // namespace tuplet
 
+// 'edTA' tie alteration (entry detail), key1 = entry number, key2 = the note's
+// `noteId`: where the tie of that note starts and ends and how high it curves.
+// The note's tie flags say whether it has a tie; the record only reshapes it.
+namespace tie_alteration {
+inline constexpr uint32_t kTag = makeTag("edTA");
+inline constexpr uint16_t kSize = 12;
+inline constexpr Field<int16_t> startOffset{0};   // EVPU
+inline constexpr Field<int16_t> endOffset{2};     // EVPU
+inline constexpr Field<int16_t> height{4};        // EVPU
+inline constexpr Field<uint16_t> flags{6};
+inline constexpr Field<int16_t> reserved1{8};
+inline constexpr Field<int16_t> reserved2{10};
+inline constexpr FieldDesc kFields[] = {
+    describe("startOffset", startOffset), describe("endOffset", endOffset), describe("height", height),
+    describe("flags", flags), describe("reserved1", reserved1), describe("reserved2", reserved2),
+};
+}  // namespace tie_alteration
+
 // 'edNH' notehead modification of one note (entry detail), key1 = entry number,
-// key2 = the note's id. The entry's flag kHasNoteheads says it has some.
+// key2 = the note's id. The entry's flag kHasNoteheads says it has some. Older
+// callers read and write the first 8 bytes (character, size, offsets).
 namespace notehead {
 inline constexpr uint32_t kTag = makeTag("edNH");
-inline constexpr uint16_t kSize = 8;
+inline constexpr uint16_t kSize = 12;
+inline constexpr uint16_t kOlderSize = 8;
 inline constexpr Field<uint16_t> character{0};        // the notehead's character in the music font; 0: the usual one
 inline constexpr Field<int16_t> size{2};              // percent
 inline constexpr Field<int16_t> horizontalOffset{4};  // EVPU
 inline constexpr Field<int16_t> verticalOffset{6};    // EVPU
+inline constexpr Field<uint16_t> flags{8};
+inline constexpr Field<int16_t> parenthesisGap{10};   // EVPU between each parenthesis and the notehead
+// flags
+inline constexpr uint16_t kParenthesized = 0x0001;    // the notehead stands between parentheses
 inline constexpr FieldDesc kFields[] = {
     describe("character", character), describe("size", size),
     describe("horizontalOffset", horizontalOffset), describe("verticalOffset", verticalOffset),
+    describe("flags", flags), describe("parenthesisGap", parenthesisGap),
 };
 }  // namespace notehead
+
+// 'edAC' accidental position of one note (entry detail), key1 = entry number,
+// key2 = the note's id. The entry's flag kHasAccidentalPositions says it has
+// some, the note's flag kHasAccidentalPosition which notes.
+namespace accidental_position {
+inline constexpr uint32_t kTag = makeTag("edAC");
+inline constexpr uint16_t kSize = 8;
+inline constexpr Field<int16_t> horizontalOffset{0};  // EVPU from the usual place (negative: left)
+inline constexpr Field<int16_t> verticalOffset{2};    // EVPU
+inline constexpr Field<int16_t> size{4};              // percent; 0 counts as 100
+inline constexpr Field<int16_t> reserved{6};
+inline constexpr FieldDesc kFields[] = {
+    describe("horizontalOffset", horizontalOffset), describe("verticalOffset", verticalOffset),
+    describe("size", size), describe("reserved", reserved),
+};
+}  // namespace accidental_position
+
+// 'edPV' playback version of an entry (entry detail), key1 = entry number, key2 =
+// index 0, 1, ... (dense): one sounding key each. The entry's flag
+// kHasPlaybackVersion says it has one; records::playback says what sounds.
+namespace playback_version {
+inline constexpr uint32_t kTag = makeTag("edPV");
+inline constexpr uint16_t kSize = 8;
+inline constexpr Field<int16_t> midiKey{0};    // 0..127, middle C 60
+inline constexpr Field<int16_t> velocity{2};   // 0: as the written entry plays
+inline constexpr Field<int16_t> reserved1{4};
+inline constexpr Field<int16_t> reserved2{6};
+inline constexpr FieldDesc kFields[] = {
+    describe("midiKey", midiKey), describe("velocity", velocity),
+    describe("reserved1", reserved1), describe("reserved2", reserved2),
+};
+}  // namespace playback_version
+
+// Lyrics. A lyric line is a text block of its own per type: 'txve' verses, 'txch'
+// choruses, 'txse' sections, key1 = lyric number (1..), Windows-1252 text with
+// text-insert commands, zero-terminated, variable-length (records::lyrics says
+// how it splits into syllables). A syllable is assigned to an entry by an
+// assignment record under 'edve', 'edch', 'edse', key1 = entry number, key2 =
+// index 0, 1, ... (dense); the entry's flag kHasLyrics says it has some.
+namespace lyric_text {
+inline constexpr uint32_t kVerseTag = makeTag("txve");
+inline constexpr uint32_t kChorusTag = makeTag("txch");
+inline constexpr uint32_t kSectionTag = makeTag("txse");
+inline constexpr uint16_t kMaxSize = 32000;
+}  // namespace lyric_text
+
+namespace lyric_assignment {
+inline constexpr uint32_t kVerseTag = makeTag("edve");
+inline constexpr uint32_t kChorusTag = makeTag("edch");
+inline constexpr uint32_t kSectionTag = makeTag("edse");
+inline constexpr uint16_t kSize = 10;
+inline constexpr Field<int16_t> lyric{0};             // lyric number (key1 of its text)
+inline constexpr Field<int16_t> syllable{2};          // 1-based
+inline constexpr Field<int16_t> horizontalOffset{4};  // EVPU
+inline constexpr Field<int16_t> kept{6};              // carried unchanged
+inline constexpr Field<int16_t> extension{8};         // word extension length, EVPU; 0 = none
+inline constexpr FieldDesc kFields[] = {
+    describe("lyric", lyric), describe("syllable", syllable), describe("horizontalOffset", horizontalOffset),
+    describe("kept", kept), describe("extension", extension),
+};
+}  // namespace lyric_assignment
+
+// The three lyric types in their order (verse, chorus, section): the text tag
+// and the assignment tag of each.
+struct LyricType {
+  uint32_t textTag;
+  uint32_t assignmentTag;
+};
+inline constexpr LyricType kLyricTypes[] = {
+    {lyric_text::kVerseTag, lyric_assignment::kVerseTag},
+    {lyric_text::kChorusTag, lyric_assignment::kChorusTag},
+    {lyric_text::kSectionTag, lyric_assignment::kSectionTag},
+};
+
+// What FX_GetSyllable and FX_SyllableInfo answer about one syllable of a lyric
+// text (the buffer the plug-in passes).
+namespace syllable_info {
+inline constexpr uint16_t kMaxText = 256;            // bytes of text, terminator included
+inline constexpr uint16_t kSize = 278;
+inline constexpr uint16_t kTextOffset = 0;           // zero-terminated, truncated to 255 bytes
+inline constexpr Field<int16_t> length{256};         // bytes of the syllable's whole text
+inline constexpr Field<int16_t> number{258};         // 1-based syllable number in its text
+inline constexpr Field<int32_t> offset{260};         // byte where it starts in the stored text
+inline constexpr Field<int32_t> end{264};            // byte after its last character
+inline constexpr Field<int16_t> font{268};           // font number in force at the syllable
+inline constexpr Field<int16_t> fontSize{270};       // points
+inline constexpr Field<int16_t> style{272};          // style bits in force (1 bold, 2 italic, ...)
+inline constexpr Field<int16_t> width{274};          // EVPU, as records::lyrics::syllableWidth measures it
+inline constexpr Field<uint8_t> hyphenated{276};     // 1: a hyphen follows it
+inline constexpr Field<uint8_t> reserved{277};
+}  // namespace syllable_info
 
 // 'SOAD' articulation definition, key1 = definition number.
 namespace articulation_definition {
@@ -506,6 +654,9 @@ inline constexpr Field<int16_t> headerWord{8};
 inline constexpr Field<uint16_t> flags{10};     // as the older form's flags word (0x0800 enclosure)
 inline constexpr Field<int16_t> kindWord{12};   // 7 in a definition made from scratch
 inline constexpr int16_t kNewDefinitionKind = 7;
+// The definition's category ('SOEC' key1); 0: none. Not a named field of the
+// record kind: it travels with the other carried bytes.
+inline constexpr Field<int16_t> category{14};
 // The block plus a description of that length and its terminator; never shorter than the block.
 constexpr uint32_t sizeForDescription(size_t descriptionLength) {
   const size_t size = kDescriptionOffset + descriptionLength + 1;
@@ -516,6 +667,29 @@ inline constexpr FieldDesc kFields[] = {
     describe("flags", flags),         describe("kindWord", kindWord),
 };
 }  // namespace expression_definition2004
+
+// 'SOEC' expression category of hosts from 2004, key1 = category id: the kind of
+// marking its expressions are (dynamics, tempo, ...). Categories of type 3 and 4
+// hold markings that belong to notes and are placed from them.
+namespace expression_category {
+inline constexpr uint32_t kTag = makeTag("SOEC");
+inline constexpr uint16_t kSize = 12;
+inline constexpr Field<int16_t> type{0};
+inline constexpr Field<int16_t> word2{2};
+inline constexpr Field<int16_t> word4{4};
+inline constexpr Field<int16_t> word6{6};
+inline constexpr Field<int16_t> word8{8};
+inline constexpr Field<int16_t> word10{10};
+inline constexpr int16_t kNoteMarkingType = 3;
+inline constexpr int16_t kNoteMarkingType2 = 4;
+constexpr bool placedFromNotes(int16_t categoryType) {
+  return categoryType == kNoteMarkingType || categoryType == kNoteMarkingType2;
+}
+inline constexpr FieldDesc kFields[] = {
+    describe("type", type),   describe("word2", word2), describe("word4", word4),
+    describe("word6", word6), describe("word8", word8), describe("word10", word10),
+};
+}  // namespace expression_category
 
 // 'SOTX' text block header (EDTTextBlock2004, 26 bytes, version 0x09000000 and
 // later), key1 = text block number. Carried unchanged; the text is in 'txbl'.

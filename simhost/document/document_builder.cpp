@@ -191,6 +191,67 @@ DocumentBuilder::Voice& DocumentBuilder::Voice::notehead(uint16_t character, int
   return *this;
 }
 
+namespace {
+
+// The first free index (key2) of a dense list of records under tag and key1.
+int32_t nextIndex(const Document& document, uint32_t tag, int32_t key1) {
+  int32_t index = 0;
+  while (document.record({tag, key1, index, 0})) ++index;
+  return index;
+}
+
+}  // namespace
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::syllable(int lyricType, int32_t lyric, int32_t syllable) {
+  namespace la = records::lyric_assignment;
+  if (lastEntry_ == 0) throw std::invalid_argument("a syllable needs an entry");
+  if (lyricType < 0 || lyricType > 2) throw std::invalid_argument("lyric types are 0..2");
+  const uint32_t tag = records::kLyricTypes[lyricType].assignmentTag;
+  flags(ex::kHasLyrics);
+  Bytes record(la::kSize, 0);
+  la::lyric.set(record.data(), int16_t(lyric));
+  la::syllable.set(record.data(), int16_t(syllable));
+  builder_.document_.setRecord({tag, lastEntry_, nextIndex(builder_.document_, tag, lastEntry_), 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder::Voice& DocumentBuilder::Voice::articulation(int16_t definition) {
+  namespace ar = records::articulation;
+  if (lastEntry_ == 0) throw std::invalid_argument("an articulation needs an entry");
+  flags(ex::kHasArticulations);
+  Bytes record(ar::kSize, 0);
+  ar::definition.set(record.data(), definition);
+  builder_.document_.setRecord({ar::kTag, lastEntry_, nextIndex(builder_.document_, ar::kTag, lastEntry_), 0},
+                               std::move(record));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::lyric(int lyricType, int32_t number, std::string_view text) {
+  if (lyricType < 0 || lyricType > 2) throw std::invalid_argument("lyric types are 0..2");
+  Bytes bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  document_.setRecord({records::kLyricTypes[lyricType].textTag, number, 0, 0}, std::move(bytes));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::articulationDefinition(int32_t number, uint16_t character, int16_t font) {
+  namespace ad = records::articulation_definition;
+  Bytes record(ad::kSize, 0);
+  ad::character.set(record.data(), character);
+  ad::font.set(record.data(), font);
+  ad::size.set(record.data(), 24);
+  document_.setRecord({ad::kTag, number, 0, 0}, std::move(record));
+  return *this;
+}
+
+DocumentBuilder& DocumentBuilder::clefOctaveShift(int32_t staffId, int16_t octaves) {
+  requireStaff(staffId);
+  Bytes record = *document_.record({records::staff::kTag, staffId, 0, 0});
+  records::staff::clefOctaveShift.set(record.data(), octaves);
+  document_.setRecord({records::staff::kTag, staffId, 0, 0}, std::move(record));
+  return *this;
+}
+
 DocumentBuilder::Voice& DocumentBuilder::Voice::flags(uint32_t extraFlags) {
   if (lastEntry_ == 0) throw std::invalid_argument("flags need an entry");
   builder_.entryFlags(lastEntry_, extraFlags);
@@ -287,17 +348,6 @@ DocumentBuilder& DocumentBuilder::multimeasureRest(int32_t firstMeasure, int16_t
 
 // --- dynamics
 
-namespace {
-
-// The first free index (key2) of a dense list of records under tag and key1.
-int32_t nextIndex(const Document& document, uint32_t tag, int32_t key1) {
-  int32_t index = 0;
-  while (document.record({tag, key1, index, 0})) ++index;
-  return index;
-}
-
-}  // namespace
-
 DocumentBuilder& DocumentBuilder::noteExpression(int32_t entryNumber, int16_t definition, int16_t horizontalOffset,
                                                  int16_t verticalOffset, uint16_t extraFlags) {
   namespace ne = records::note_expression;
@@ -347,10 +397,16 @@ DocumentBuilder& DocumentBuilder::measureExpression(int32_t staffId, int32_t mea
 DocumentBuilder& DocumentBuilder::hairpin(int32_t staffId, int16_t type, ShapeEnd start, ShapeEnd end,
                                           int16_t openingWidth) {
   namespace ss = records::smart_shape;
-  namespace m = records::measure;
-  requireStaff(staffId);
   if (type != ss::kCrescendo && type != ss::kDecrescendo)
     throw std::invalid_argument("a hairpin is a crescendo or a decrescendo");
+  return smartShape(staffId, type, start, end, openingWidth);
+}
+
+DocumentBuilder& DocumentBuilder::smartShape(int32_t staffId, int16_t type, ShapeEnd start, ShapeEnd end,
+                                             int16_t openingWidth) {
+  namespace ss = records::smart_shape;
+  namespace m = records::measure;
+  requireStaff(staffId);
   if (start.position < 0 || end.position < 0 ||
       std::tie(end.measure, end.position) < std::tie(start.measure, start.position))
     throw std::invalid_argument("a hairpin ends before it starts or lies before its measure");

@@ -93,6 +93,11 @@ class DocumentBuilder {
     Voice& secondaryBreak(int fromLevel = 1);
     // A notehead modification ('edNH') of a note (0-based) of the entry added last.
     Voice& notehead(uint16_t character, int16_t sizePercent = 100, int noteIndex = 0);
+    // Assigns syllable `syllable` of lyric `lyric` of a type (0 verse, 1 chorus, 2
+    // section; records::kLyricTypes) to the entry added last, at its next index.
+    Voice& syllable(int lyricType, int32_t lyric, int32_t syllable);
+    // An articulation ('edAR') of definition `definition` on the entry added last.
+    Voice& articulation(int16_t definition);
     // Sets further entry flags (records::exentry) on the entry added last.
     Voice& flags(uint32_t extraFlags);
     int32_t position() const { return position_; }  // where the next entry starts, EDU
@@ -178,6 +183,14 @@ class DocumentBuilder {
   DocumentBuilder& expressionStaffPosition(int32_t measure, int32_t expression, int32_t staffId,
                                            int16_t horizontalOffset, int16_t verticalOffset);
 
+  // --- lyrics, articulations, clefs
+  // The text of lyric `number` of a type (0 verse, 1 chorus, 2 section), Windows-1252.
+  DocumentBuilder& lyric(int lyricType, int32_t number, std::string_view text);
+  // Articulation definition `number` ('SOAD') drawing `character` of font `font`.
+  DocumentBuilder& articulationDefinition(int32_t number, uint16_t character, int16_t font = 0);
+  // The octaves the staff's clef transposes (records::staff::clefOctaveShift).
+  DocumentBuilder& clefOctaveShift(int32_t staffId, int16_t octaves);
+
   // --- text blocks
   // A new text block ('SOTX' header, `bounded` in its second word, and its
   // 'txbl' text, Windows-1252) shown in the measure of the staff at its next
@@ -191,6 +204,8 @@ class DocumentBuilder {
   // measures, as the host of 2004 and later keeps it ('SOSH'), with the next free
   // shape number; marks its first measure as one where smart shapes start.
   DocumentBuilder& hairpin(int32_t staffId, int16_t type, ShapeEnd start, ShapeEnd end, int16_t openingWidth = 24);
+  // Any smart shape of that type attached to measures, kept as a hairpin is.
+  DocumentBuilder& smartShape(int32_t staffId, int16_t type, ShapeEnd start, ShapeEnd end, int16_t openingWidth = 0);
 
   // --- playback
   // The document's playback tempo: `tempo` beats of `unit` EDU per minute.

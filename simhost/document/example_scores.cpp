@@ -486,4 +486,53 @@ Document exampleTempoStudy() {
   return b.build();
 }
 
+Document exampleHandbells() {
+  constexpr int32_t kBells = 1;
+  constexpr uint16_t kDiamond = 79, kCross = 192;
+  const Pitch c4 = 0, e4 = 2, g4 = 4, b3 = -1, c5 = 7, cSharp5{7, 1}, dFlat5{8, -1}, d5 = 8, c6 = 14;
+  DocumentBuilder b;
+  b.staff(kBells, "Handbells", kTrebleClef).measures(7);
+  b.voice(kBells, 2).note(kQuarter, cSharp5).note(kQuarter, dFlat5).note(kQuarter, c5).note(kQuarter, c6);
+  b.voice(kBells, 3).chord(kHalf, {c4, e4}).note(kQuarter, b3).notehead(kDiamond).note(kQuarter, g4).notehead(kCross);
+  b.voice(kBells, 4).note(kQuarter, b3).notehead(kDiamond).note(kQuarter, d5).notehead(kCross).rest(kHalf);
+  return b.build();
+}
+
+Document exampleAccordion() {
+  namespace ss = records::smart_shape;
+  constexpr int32_t kAccordion = 1;
+  constexpr int kVerse = 0;
+  const Pitch c4 = 0, d4 = 1, e4 = 2, f4 = 3, g4 = 4, a4 = 5, bFlat3{-1, -1}, c5 = 7, gSharp4{4, 1};
+  DocumentBuilder b;
+  b.staff(kAccordion, "Accordion", kTrebleClef).measures(3);
+  b.lyric(kVerse, 1, "C G C F Bb");
+  b.voice(kAccordion, 1)
+      .note(kQuarter, c4).syllable(kVerse, 1, 1)
+      .note(kQuarter, e4)
+      .note(kQuarter, g4).syllable(kVerse, 1, 2)
+      .chord(kQuarter, {c4, e4});
+  b.voice(kAccordion, 2)
+      .note(kQuarter, c4).syllable(kVerse, 1, 3)
+      .note(kQuarter, f4).syllable(kVerse, 1, 4)
+      .note(kQuarter, bFlat3).syllable(kVerse, 1, 5)
+      .chord(kQuarter, {d4, c5});
+  b.voice(kAccordion, 3).note(kQuarter, gSharp4).note(kQuarter, a4).rest(kHalf);
+  b.smartShape(kAccordion, ss::kLine, {2, 0, 0}, {2, 4096, 0});
+  return b.build();
+}
+
+Document exampleHarmonics() {
+  constexpr int32_t kViolin = 1, kHarp = 2;
+  constexpr int16_t kCircle = 1;
+  const Pitch d4 = 1, e4 = 2, f4 = 3, g4 = 4, a4 = 5, b4 = 6, c5 = 7, cSharp5{7, 1}, d5 = 8;
+  DocumentBuilder b;
+  b.staff(kViolin, "Violin", kTrebleClef).staff(kHarp, "Harp", kTrebleClef).measures(3);
+  b.articulationDefinition(kCircle, 'o');
+  b.voice(kViolin, 1).chord(kQuarter, {g4, c5}).chord(kHalf, {a4, d5}).chord(kQuarter, {d4, a4});
+  b.voice(kViolin, 2).chord(kHalf, {e4, cSharp5}).chord(kHalf, {f4, b4});
+  b.voice(kViolin, 3).chord(kWhole, {g4, c5});
+  b.voice(kHarp, 1).note(kQuarter, c5).articulation(kCircle).rest(dotted(kHalf));
+  return b.build();
+}
+
 }  // namespace simhost

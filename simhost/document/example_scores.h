@@ -91,4 +91,36 @@ Document exampleHarp();
 // mille at measure 9. The whole study lasts 26 seconds.
 Document exampleTempoStudy();
 
+// Winds and strings as a score writes several players on one staff, four
+// measures of 4/4: "Flutes 1.2" in two-note chords (measure 1), the first flute
+// alone over the second's rest in layer 2 ("1.", measure 2), the second alone in
+// layer 2 under a rest ("2.", measure 3) and both in unison ("a2", measure 4),
+// the marks as measure expressions; "Flute 1" and "Flute 2" below hold copies of
+// that music to be made into the two parts. Horns 1.2 and 3.4 in the group "Horns"
+// (chords, "a2" in measure 2, chords, "1." over a layer-2 rest in measure 4), and
+// divisi first violins (double stops, a three-note chord, two layers, a double
+// stop). Process extracted parts and the part distribution have work to do on it.
+Document exampleWinds();
+// Handbells: one treble staff, seven measures of 4/4. Measure 1 is left empty
+// for the bells-used chart; measure 2 holds C sharp 5, D flat 5, C5 and C6,
+// measure 3 a C4-E4 chord, a B3 with a diamond notehead (character 79) and a G4
+// with an x notehead (character 192), measure 4 the B3 diamond again and a D5
+// with an x; measures 5 to 7 are empty.
+Document exampleHandbells();
+
+// A button accordion part in normal notation, one treble staff, three measures
+// of 4/4 with the bass letters as verse 1 ("C G C F Bb"): measure 1 C4 ("C"),
+// E4, G4 ("G") and a C4-E4 chord; measure 2 under a plain line (smart shape type
+// 11, the other bellows direction) C4 ("C"), F4 ("F"), B flat 3 ("Bb") and a
+// D4-C5 chord; measure 3 a G sharp 4, which no button plays, an A4 and a half rest.
+Document exampleAccordion();
+
+// String harmonics for violin (staff 1) and harp (staff 2), three measures of
+// 4/4. Violin: measure 1 a perfect fourth G4-C5 as a quarter, A4-D5 as a half and
+// a fifth D4-A4 as a quarter; measure 2 a major sixth E4-C sharp 5 and an
+// augmented fourth F4-B4, halves; measure 3 the fourth G4-C5 as a whole note.
+// Harp: a C5 quarter marked with a small circle (articulation definition 1,
+// character "o") in measure 1.
+Document exampleHarmonics();
+
 }  // namespace simhost

@@ -61,6 +61,7 @@ std::span<const Export> exports() {
       NV_EXPORT(GetCurrentPartID), NV_EXPORT(CreateStaffCopy), NV_EXPORT(GetCurrentPage),
       NV_EXPORT(OpenDocument),    NV_EXPORT(GetWindowCount),
       NV_EXPORT(NoteToMidi),      NV_EXPORT(MidiNoteToString), NV_EXPORT(StringToMidiNote),
+      NV_EXPORT(GetSyllable),     NV_EXPORT(SyllableInfo),
   };
   return table;
 }

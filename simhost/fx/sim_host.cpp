@@ -464,6 +464,64 @@ int32_t SimHost::StringToMidiNote(const char* name, int32_t* midiKey) {
   return 1;
 }
 
+// --- lyrics
+
+namespace {
+
+bool isLyricText(uint32_t tag) {
+  for (const records::LyricType& type : records::kLyricTypes)
+    if (type.textTag == tag) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<records::lyrics::Syllable> SimHost::lyricSyllables(uint32_t textTag, int32_t lyric) const {
+  if (!isLyricText(textTag)) return {};
+  const Bytes* text = document_.record({textTag, lyric, 0, 0});
+  if (!text) return {};
+  const auto* chars = reinterpret_cast<const char*>(text->data());
+  return records::lyrics::syllables(std::string_view(chars, strnlen(chars, text->size())));
+}
+
+void SimHost::fillSyllableInfo(const records::lyrics::Syllable& syllable, uint8_t* info) const {
+  namespace si = records::syllable_info;
+  std::memset(info, 0, si::kSize);
+  const size_t copied = std::min<size_t>(syllable.text.size(), si::kMaxText - 1);
+  std::memcpy(info + si::kTextOffset, syllable.text.data(), copied);
+  si::length.set(info, int16_t(std::min<size_t>(syllable.text.size(), INT16_MAX)));
+  si::number.set(info, int16_t(std::min<int32_t>(syllable.number, INT16_MAX)));
+  si::offset.set(info, int32_t(syllable.offset));
+  si::end.set(info, int32_t(syllable.end));
+  int32_t font = syllable.font.fontNumber >= 0 ? syllable.font.fontNumber : 0;
+  if (!syllable.font.fontName.empty()) font = document_.findFont(syllable.font.fontName).value_or(0);
+  si::font.set(info, int16_t(font));
+  si::fontSize.set(info, syllable.font.size);
+  si::style.set(info, int16_t(syllable.font.style));
+  si::width.set(info, int16_t(std::min<int32_t>(records::lyrics::syllableWidth(syllable.text, syllable.font.size),
+                                                INT16_MAX)));
+  si::hyphenated.set(info, syllable.hyphenated ? 1 : 0);
+}
+
+int32_t SimHost::GetSyllable(uint32_t textTag, int32_t lyric, int32_t* next, void* info, uint32_t size) {
+  if (!next || !info || size < records::syllable_info::kSize || *next < 0) return 0;
+  for (const records::lyrics::Syllable& syllable : lyricSyllables(textTag, lyric)) {
+    if (syllable.offset < size_t(*next)) continue;
+    fillSyllableInfo(syllable, static_cast<uint8_t*>(info));
+    *next = int32_t(syllable.end);
+    return 1;
+  }
+  return 0;
+}
+
+int32_t SimHost::SyllableInfo(uint32_t textTag, int32_t lyric, int32_t syllable, void* info, uint32_t size) {
+  if (!info || size < records::syllable_info::kSize || syllable < 1) return 0;
+  const std::vector<records::lyrics::Syllable> all = lyricSyllables(textTag, lyric);
+  if (size_t(syllable) > all.size()) return 0;
+  fillSyllableInfo(all[size_t(syllable - 1)], static_cast<uint8_t*>(info));
+  return 1;
+}
+
 // --- fonts and parts
 
 int32_t SimHost::FontNumToName(int32_t number, char* name, uint32_t size) {

@@ -18,6 +18,7 @@
 
 #include "host/fx/fx_signatures.h"
 #include "host/records/layouts.h"
+#include "host/records/lyrics.h"
 #include "simhost/document/document.h"
 #include "simhost/fx/mass_edit.h"
 #include "simhost/fx/undo_history.h"
@@ -253,6 +254,10 @@ class SimHost {
   int32_t NoteToMidi(const void* note, int32_t key, int32_t* midiKey);
   int32_t MidiNoteToString(int32_t midiKey, char* name, uint32_t size);
   int32_t StringToMidiNote(const char* name, int32_t* midiKey);
+  // Lyrics: the syllables of a lyric text as records::lyrics reads it; the font
+  // named by "^font(..)" is found in the font table (not added; 0 when missing).
+  int32_t GetSyllable(uint32_t textTag, int32_t lyric, int32_t* next, void* info, uint32_t size);
+  int32_t SyllableInfo(uint32_t textTag, int32_t lyric, int32_t syllable, void* info, uint32_t size);
 
   // The document's font table. A name is refused when the buffer cannot hold it
   // with its terminator. Names compare without regard to the case of their
@@ -272,6 +277,8 @@ class SimHost {
   int32_t GetWindowCount();
 
  private:
+  std::vector<records::lyrics::Syllable> lyricSyllables(uint32_t textTag, int32_t lyric) const;
+  void fillSyllableInfo(const records::lyrics::Syllable& syllable, uint8_t* info) const;
   struct WaitingDocument {
     explicit WaitingDocument(Document d) : document(std::move(d)) {}
     Document document;

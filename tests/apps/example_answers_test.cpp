@@ -288,12 +288,17 @@ TEST(ExampleAnswers, EveryAnswersFileHasItsCase) {
     files.insert(entry.path().filename().string());
   for (const AnswersCase& c : kCases) covered.insert(c.answers);
   // Run and checked by their command's own test (noctavo_sorter_cli_test.cpp,
-  // noctavo_expr_cli_test.cpp, noctavo_harp_cli_test.cpp). The beam breaker's change
+  // noctavo_expr_cli_test.cpp, noctavo_harp_cli_test.cpp, noctavo_parts_cli_test.cpp,
+  // noctavo_pitches_cli_test.cpp). The beam breaker's change
   // entries, which kCases keeps: noctavo_beams_cli_test.cpp runs its files.
   for (const char* elsewhere : {"sort-expressions-deleting-unused.json", "split-expressions-per-staff.json",
                                 "expressions-to-notes.json", "multiply-positions-by-half.json",
                                 "text-blocks-to-expressions.json", "harp-pedaling-respelled.json",
-                                "break-secondary-beams.json", "beam-breaker-dialog.json"})
+                                "break-secondary-beams.json", "beam-breaker-dialog.json",
+                                "extract-first-flute.json", "extract-second-flute.json",
+                                // noctavo_pitches_cli_test.cpp
+                                "bells-chart-in-one-measure.json", "list-pitches-used.json",
+                                "harmonica-griffschrift.json", "harmonics-with-sounding-notes.json"})
     covered.insert(elsewhere);
   EXPECT_EQ(files, covered) << "each file of examples/answers/ is run by a case of kCases";
 }

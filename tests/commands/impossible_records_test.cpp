@@ -773,5 +773,94 @@ TEST_P(PitchCommandsOnImpossibleRecords, EndsCleanlyAndUndoesExactly) {
 INSTANTIATE_TEST_SUITE_P(Rows, PitchCommandsOnImpossibleRecords, ::testing::ValuesIn(kPitchRows),
                          [](const ::testing::TestParamInfo<SpacingRow>& info) { return std::string(info.param.name); });
 
+
+// --- Process extracted parts (code 126) on the winds example
+
+// Edits the first entry of a frame of the winds example.
+void editFirstEntry(Document& d, const simhost::FrameKey& frame, const std::function<void(uint8_t*)>& edit) {
+  Bytes bytes = *d.frame(frame);
+  edit(bytes.data());
+  d.setFrame(frame, std::move(bytes));
+}
+
+// A slur from the first to the second entry of the flutes' measure 1.
+Bytes slurOnTheFlutes(const Document& d, int16_t staff) {
+  const Bytes& frame = *d.frame({1, 1, 1});
+  Bytes slur(ss::kSize, 0);
+  ss::type.set(slur.data(), ss::kSlur);
+  ss::flags.set(slur.data(), ss::kNoteAttached | ss::kDirectionFrozen);
+  ss::staff.set(slur.data(), staff);
+  ss::start.measure.set(slur.data(), 1);
+  ss::start.entry.set(slur.data(), ex::number.get(frame.data()));
+  ss::end.measure.set(slur.data(), 1);
+  ss::end.entry.set(slur.data(), ex::number.get(frame.data() + ex::kSize));
+  return slur;
+}
+
+const SpacingRow kPartsRows[] = {
+    {"EntryClaimingMoreNotesThanItHolds",
+     [](Document& d) { editFirstEntry(d, {1, 1, 1}, [](uint8_t* e) { ex::noteCount.set(e, 200); }); }},
+    {"EntryOfNegativeDuration",
+     [](Document& d) {
+       editFirstEntry(d, {1, 1, 1}, [](uint8_t* e) {
+         ex::duration.set(e, -1024);
+         ex::actualDuration.set(e, -1024);
+       });
+     }},
+    {"RestsOfNoDuration",
+     [](Document& d) {
+       editFirstEntry(d, {1, 2, 2}, [](uint8_t* e) {
+         ex::duration.set(e, 0);
+         ex::actualDuration.set(e, 0);
+       });
+     }},
+    {"MeasureWithoutBeats", [](Document& d) { setField(d, measureKey(2), m::beats, 0); }},
+    {"SlurOnAStaffTheScoreLacks", [](Document& d) { d.setRecord({ss::kTag, 1, 0, 0}, slurOnTheFlutes(d, 77)); }},
+    {"TruncatedSlur",
+     [](Document& d) {
+       d.setRecord({ss::kTag, 1, 0, 0}, slurOnTheFlutes(d, 1));
+       truncate(d, {ss::kTag, 1, 0, 0}, 6);
+     }},
+    {"ExpressionOfAMissingDefinition",
+     [](Document& d) {
+       const int32_t entry = ex::number.get(d.frame({1, 1, 1})->data());
+       Bytes expression(ne::kSize, 0);
+       ne::definition.set(expression.data(), 999);
+       ne::flags.set(expression.data(), ne::kTextExpression);
+       d.setRecord({ne::kTag, entry, 0, 0}, expression);
+       editFirstEntry(d, {1, 1, 1}, [](uint8_t* e) { ex::flags.set(e, ex::flags.get(e) | ex::kHasExpressions); });
+     }},
+    {"TupletRecordCutShort",
+     [](Document& d) {
+       const int32_t entry = ex::number.get(d.frame({1, 1, 1})->data());
+       d.setRecord({records::tuplet::kTag, entry, 0, 0}, Bytes(records::tuplet::kSize, 0xFF));
+       truncate(d, {records::tuplet::kTag, entry, 0, 0}, 3);
+       editFirstEntry(d, {1, 1, 1}, [](uint8_t* e) { ex::flags.set(e, ex::flags.get(e) | ex::kTupletStart); });
+     }},
+};
+
+class PartsOnImpossibleRecords : public ::testing::TestWithParam<SpacingRow> {};
+
+TEST_P(PartsOnImpossibleRecords, EndsCleanlyAndUndoesExactly) {
+  const std::vector<UserAction> dialogs[] = {
+      {},
+      {UserAction::type("Option0", "2"), UserAction::select("Option1", 1)},
+      {UserAction::selectTab("PageControl1", 2), UserAction::check("Option11", true), UserAction::type("Option12", "")},
+  };
+  for (const std::vector<UserAction>& dialog : dialogs) {
+    Document planted = simhost::exampleWinds();
+    GetParam().plant(planted);
+    MenuSession finale(2009, planted);
+    const Document before = finale.document();
+    finale.answerOptionsDialog(dialog);
+    finale.finale.ui().answer("MsgDlg", {UserAction::close(1)});
+    finale.choose(126, region(1, 1, int16_t(finale.document().staves().size()), 4), false);
+    expectCleanEnd(finale, before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PartsOnImpossibleRecords, ::testing::ValuesIn(kPartsRows),
+                         [](const ::testing::TestParamInfo<SpacingRow>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace menu_test

@@ -34,6 +34,10 @@ constexpr Example kExamples[] = {
     {"beams.json", &simhost::exampleBeams},
     {"harp.json", &simhost::exampleHarp},
     {"tempo-study.json", &simhost::exampleTempoStudy},
+    {"winds.json", &simhost::exampleWinds},
+    {"handbells.json", &simhost::exampleHandbells},
+    {"accordion.json", &simhost::exampleAccordion},
+    {"harmonics.json", &simhost::exampleHarmonics},
 };
 
 std::filesystem::path examplePath(const Example& example) {
