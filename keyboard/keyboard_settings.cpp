@@ -1,6 +1,7 @@
 #include "keyboard/keyboard_settings.h"
 
 #include <cctype>
+#include <cstdint>
 #include <optional>
 
 #include "framework/options/registry_values.h"
@@ -11,18 +12,19 @@ namespace {
 namespace reg = options::registry;
 constexpr uint16_t kNumLock = 144;
 
-// Characters 4 to 13 as a decimal number; anything else gives the default.
+// Characters 4 to 13 as a decimal number; anything else, and a number too large
+// for a key code's 32 bits, gives the default.
 int32_t hotkeyCode(const std::string& text) {
   if (text.size() <= 3) return 9;
   const std::string digits = text.substr(3, 10);
-  int32_t code = 0;
+  int64_t code = 0;
   size_t used = 0;
   for (char c : digits) {
     if (!std::isdigit(static_cast<unsigned char>(c))) break;
     code = code * 10 + (c - '0');
     ++used;
   }
-  return used == 0 ? 9 : code;
+  return used == 0 || code > INT32_MAX ? 9 : int32_t(code);
 }
 
 }  // namespace

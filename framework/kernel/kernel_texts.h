@@ -36,6 +36,11 @@ inline constexpr Bilingual kHostRefusedChanges{
     "Finale did not store the changes of measure %1, so the command stopped there.",
     "Finale hat die \xC4nderungen in Takt %1 nicht gespeichert; der Befehl wurde dort beendet."};
 
+// Finale refused to begin the command's undo block: the command stops before it changes anything.
+inline constexpr Bilingual kUndoBlockRefused{
+    "Finale could not begin an undoable edit, so the command changed nothing.",
+    "Finale konnte keine r\xFC" "ckg\xE4ngig machbare Bearbeitung beginnen; der Befehl hat nichts ver\xE4ndert."};
+
 // Result-list lines of the search-type engine commands.
 inline constexpr Bilingual kNothingFound{"Nothing found.", "Nichts gefunden."};
 inline constexpr Bilingual kDataRead{"Data has been read.", "Die Daten wurden gelesen."};

@@ -55,8 +55,12 @@ class UndoBlockScope {
   UndoBlockScope(const UndoBlockScope&) = delete;
   UndoBlockScope& operator=(const UndoBlockScope&) = delete;
 
-  void open(const std::string& name) {
-    if (!opened_ && fx_.editNesting() == 0) opened_ = fx_.StartFinaleEdit(name.c_str()) != 0;
+  // False when Finale has undo blocks and refused to begin one: a command must not
+  // then change the document, since its changes could not be undone.
+  bool open(const std::string& name) {
+    if (opened_ || fx_.editNesting() != 0) return true;
+    opened_ = fx_.StartFinaleEdit(name.c_str()) != 0;
+    return opened_ || !fx_.has(fx::FunctionId::StartFinaleEdit);
   }
   void end() {
     if (opened_) fx_.EndFinaleEdit();
@@ -138,7 +142,10 @@ int16_t TMiscKernel::bodyDispatch(int action, bool runFlag) {
     repeat_ = false;
 
     if (variant_ == variant::kAccis && versionYear() >= kAccidentalsPreparationYear) showAccidentalsPreparation();
-    if (runFlag && !isTimerJob(variant_)) undo.open(undoBlockName(variant_, language()));
+    if (runFlag && !isTimerJob(variant_) && !undo.open(undoBlockName(variant_, language()))) {
+      show(texts::kUndoBlockRefused);
+      return result::kFailed;
+    }
 
     if (runsInFirstStage(variant_)) {
       const FirstStageBody* body = env_.bodies.firstStageBody(variant_);

@@ -13,7 +13,8 @@ namespace {
 
 // The exported function for a SimHost member: counts the call with its interface
 // version on the active host and forwards the other arguments. Without an
-// active host (no document open) every call fails with 0.
+// active host (no document open) every call fails with 0, and so does a call the
+// host was told to fail (SimHost::failCall).
 template <auto Method, fx::FunctionId Id>
 struct Forwarder;
 
@@ -23,6 +24,7 @@ struct Forwarder<Method, Id> {
     SimHost* host = SimHost::active();
     if (!host) return 0;
     host->noteCall(Id, version);
+    if (host->callFails(Id)) return 0;
     return (host->*Method)(args...);
   }
 };

@@ -142,6 +142,28 @@ class SimHost {
     callVersion_ = version;
   }
 
+  // --- injected failures: the n-th FX_ call from now (1 = the next one) answers 0
+  // and does nothing else, as when Finale refuses it. 0 injects none. Only calls
+  // through the exports count (the plug-in's calls, not a test's direct ones).
+  void failCall(uint64_t n) {
+    failCountdown_ = n;
+    failFunction_.reset();
+    failedCall_.reset();
+  }
+  // The same for the n-th call of one function from now.
+  void failCall(fx::FunctionId function, uint64_t n) {
+    failCall(n);
+    failFunction_ = function;
+  }
+  // The function whose call was made to fail, once it has been.
+  std::optional<fx::FunctionId> failedCall() const { return failedCall_; }
+  // Counts one call for the injected failure; true when this call is the one that fails.
+  bool callFails(fx::FunctionId function) {
+    if (failCountdown_ == 0 || (failFunction_ && *failFunction_ != function) || --failCountdown_ != 0) return false;
+    failedCall_ = function;
+    return true;
+  }
+
   // --- the view: 0 is the score, else the part shown
   void setCurrentPart(int32_t partId) { currentPart_ = partId; }
   // Page view showing that page (1..), or scroll view (0, the default).
@@ -294,6 +316,9 @@ class SimHost {
   std::map<uint32_t, std::set<RecordForm>> recordForms_;
   std::map<int32_t, bool> outOfLayout_;  // entry number -> laid out again by the next update
   int16_t viewIndicator_ = 0;
+  uint64_t failCountdown_ = 0;
+  std::optional<fx::FunctionId> failFunction_;
+  std::optional<fx::FunctionId> failedCall_;
   RegionRecord selection_{};
   std::array<bool, kLayers> layerShown_{true, true, true, true};
   std::string finalePath_ = "C:\\Finale\\";

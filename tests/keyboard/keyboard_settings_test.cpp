@@ -140,6 +140,8 @@ TEST(KeyboardSettings, BrowserValuesLoad) {
       {"no number keeps TAB", 2009, "scA", "", 9, false, false, true, '\0'},
       {"digits stop at a letter", 1998, "sca45z", "7", 45, false, false, false, '7'},
       {"empty text", 2009, "", "1", 9, false, false, false, '1'},
+      {"ten digits that fit", 2009, "sca2147483647", "1", 2147483647, false, false, false, '1'},
+      {"ten digits too large keep TAB", 2009, "sca9999999999", "1", 9, false, false, false, '1'},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.name);
