@@ -369,6 +369,55 @@ std::optional<std::string> Win32FileSystem::readFile(std::string_view path, std:
   return content;
 }
 
+namespace {
+
+// Calls `visit(entry)` for every entry of the folder except "." and ".."; false
+// when the folder cannot be listed.
+template <class Visit>
+bool eachFolderEntry(std::string_view folder, Visit visit) {
+  std::string pattern = windowsPath(folder);
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != ':') pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    const std::string_view name = found.cFileName;
+    if (name != "." && name != "..") visit(found);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return true;
+}
+
+void sortCaseBlind(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> Win32FileSystem::listFiles(std::string_view folder, std::string_view mask) {
+  const DWORD attributes = GetFileAttributesA(windowsPath(folder).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  std::vector<std::string> names;
+  const bool listed = eachFolderEntry(folder, [&](const WIN32_FIND_DATAA& entry) {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && platform::nameMatchesMask(entry.cFileName, mask))
+      names.emplace_back(entry.cFileName);
+  });
+  if (!listed) return std::nullopt;
+  sortCaseBlind(names);
+  return names;
+}
+
+std::vector<std::string> Win32FileSystem::listFolders(std::string_view folder) {
+  std::vector<std::string> names;
+  eachFolderEntry(folder, [&](const WIN32_FIND_DATAA& entry) {
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) names.emplace_back(entry.cFileName);
+  });
+  sortCaseBlind(names);
+  return names;
+}
+
 // ---------------------------------------------------------------- shell
 
 bool Win32Shell::openDocument(std::string_view path, platform::WindowHandle owner) {

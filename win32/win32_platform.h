@@ -99,6 +99,8 @@ class Win32FileSystem : public platform::FileSystem {
   bool setCurrentDirectory(std::string_view path) override;
   std::optional<std::string> hostProgramPath() override;
   std::optional<std::string> readFile(std::string_view path, std::size_t maxBytes) override;
+  std::optional<std::vector<std::string>> listFiles(std::string_view folder, std::string_view mask) override;
+  std::vector<std::string> listFolders(std::string_view folder) override;
 };
 
 class Win32Shell : public platform::Shell {

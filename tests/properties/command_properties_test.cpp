@@ -48,7 +48,7 @@ const CommandRow kCommands[] = {
     {107, "LeadingWhite"}, {108, "SecBeamBreaker"}, {109, "TextExprSorter"}, {114, "ScaleStaves"},
     {116, "CopyOpt"},      {118, "Expand"},       {119, "Compress"},      {121, "Options"},
     {129, "AlignDynamics"}, {143, "UpdtGrps"},    {147, "Harp"},          {172, "Expr"},
-    {183, "Duration"},     {110, "Parentheses"},
+    {183, "Duration"},     {110, "Parentheses"},  {159, "Import"},
     // Not yet judged: on random scores these leave frames that filled their measure
     // short of it (maybe a rule the check must allow, maybe a fault), seen right after merging them.
     {126, "ProcessParts", "frames that filled their measure no longer do after Process extracted parts"},
